@@ -82,6 +82,10 @@ std::uint16_t DoImage(std::FILE* fh) {
     std::int16_t OutCount = 0;
     ResetCodeReader();
     const auto BitMask = static_cast<std::uint8_t>(colours - 1);
+    // Codes up to BitMask are pixel values, but never a code from the clear code up: an
+    // encoder may choose a minimum code size below the colour table's size, and then the
+    // codes after the end code are table codes although the table has that many colours.
+    const std::uint16_t PixelMax = BitMask < ClearCode ? BitMask : static_cast<std::uint16_t>(ClearCode - 1);
 
     // A stream that does not open with a clear code starts from code 0.
     std::int16_t OldCode = 0;
@@ -107,7 +111,7 @@ std::uint16_t DoImage(std::FILE* fh) {
                 CurCode = OldCode;
                 OutCode[OutCount++] = FinChar;
             }
-            while (as_unsigned16(CurCode) > BitMask) {
+            while (as_unsigned16(CurCode) > PixelMax) {
                 if (OutCount > OutStackSize - 1) {
                     std::printf("\nCorrupt GIF file (OutCount)\n");
                     return 1;

@@ -1,1 +1,264 @@
-// placeholder
+// Unit tests of the image block decoder on small hand-made streams.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "canvas.h"
+#include "driver.h"
+#include "gif/decoder.h"
+#include "gif/raster.h"
+#include "support.h"
+
+namespace {
+
+using Codes = std::vector<std::pair<int, int>>;
+
+class Decoder : public testing::Test {
+protected:
+    void SetUp() override { ResetState(); }
+
+    // A screen of the given size without a global table, of 2^(bits+1) grey entries.
+    void Screen(std::uint16_t w, std::uint16_t h, std::uint8_t colInfo) {
+        gdesc.gd_ColInfo = colInfo;
+        for (int i = 0; i < 256; ++i) GlobalColourTable[i] = RGB{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
+        NewCanvas(w, h);
+    }
+
+    // Runs DoImage on the block; answer in result, output returned.
+    std::string Decode(std::FILE* fh) {
+        return Printed([&] { result = DoImage(fh); });
+    }
+
+    std::vector<int> Row(int r, int from, int count) {
+        std::vector<int> out;
+        for (int c = from; c < from + count; ++c) out.push_back(BitPlane[r][c]);
+        return out;
+    }
+
+    std::uint16_t result = 99;
+};
+
+// The codes of one colour run: clear, 0, then the codes 6, 7, ... up to last, each one
+// pixel longer than the one before, then the end code (minimum code size 2).
+Codes RunOfZeros(int last) {
+    Codes codes = {{4, 3}, {0, 3}};
+    int width = 3;
+    int freeCode = 6;
+    for (int c = 6; c <= last; ++c) {
+        codes.push_back({c, width});
+        ++freeCode;
+        if (freeCode >= (1 << width) && width < 12) ++width;
+    }
+    codes.push_back({5, width});
+    return codes;
+}
+
+TEST_F(Decoder, ClearOneSixEndPlacesThreePixels) {
+    Screen(3, 1, 0x01);
+    std::FILE* fh = Stream(ImageBlock(0, 0, 3, 1, 0, {}, 2, {0x02, 0x8C, 0x0B, 0x00}) + Bytes{';'});
+    EXPECT_EQ(Decode(fh), "Image #1 encountered.\nXpos from 0 to 2, Ypos from 0 to 0, not interlaced.\n");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(std::fgetc(fh), ';');
+    EXPECT_EQ(ImageNumber, 2U);
+}
+
+TEST_F(Decoder, ReportLines) {
+    struct Case {
+        std::uint16_t left, top, width, height;
+        std::uint8_t info;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 0, 320, 200, 0x00, "Xpos from 0 to 319, Ypos from 0 to 199, not interlaced.\n"},
+        {0, 0, 320, 200, 0x40, "Xpos from 0 to 319, Ypos from 0 to 199, interlaced.\n"},
+        {65535, 10, 2, 0, 0x00, "Xpos from -1 to 0, Ypos from 10 to 9, not interlaced.\n"},
+        {40000, 0, 1, 1, 0x00, "Xpos from -25536 to -25536, Ypos from 0 to 0, not interlaced.\n"},
+    };
+    Screen(4, 4, 0x01);
+    for (const Case& c : cases) {
+        ImageNumber = 3;
+        const std::string out = Decode(Stream(ImageBlock(c.left, c.top, c.width, c.height, c.info, {}, 2,
+                                                         SubBlocks(PackCodes({{4, 3}, {1, 3}, {5, 3}})))));
+        EXPECT_EQ(out, std::string("Image #3 encountered.\n") + c.line);
+    }
+}
+
+TEST_F(Decoder, LocalTableOf256EntriesAndTheEntriesAboveASmallerOne) {
+    Screen(2, 1, 0x01);
+    Bytes big(768);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i / 3);
+    const Bytes data = SubBlocks(PackCodes({{4, 3}, {1, 3}, {5, 3}}));
+    std::FILE* fh = Stream(ImageBlock(0, 0, 1, 1, 0x87, big, 2, data) +
+                           ImageBlock(0, 0, 1, 1, 0x80, {9, 8, 7, 6, 5, 4}, 2, data));
+    EXPECT_EQ(Decode(fh), "Image #1 encountered.\nXpos from 0 to 0, Ypos from 0 to 0, not interlaced.\n"
+                          "Local colour map contains 256 entries.\n");
+    EXPECT_EQ(LocalColourTable[255].rgb_Blue, 255);
+    EXPECT_EQ(Decode(fh), "Image #2 encountered.\nXpos from 0 to 0, Ypos from 0 to 0, not interlaced.\n"
+                          "Local colour map contains 2 entries.\n");
+    EXPECT_EQ(LocalColourTable[1].rgb_Red, 6);
+    EXPECT_EQ(LocalColourTable[2].rgb_Red, 2);  // kept from the first image
+    EXPECT_EQ(LocalColourTable[255].rgb_Green, 255);
+}
+
+TEST_F(Decoder, WithoutALocalTableTheScreenCountOfGlobalEntriesIsCopied) {
+    Screen(2, 1, 0x03);  // 16 entries, no global table flag
+    for (auto& entry : LocalColourTable) entry = RGB{200, 200, 200};
+    Decode(Stream(ImageBlock(0, 0, 1, 1, 0, {}, 4, SubBlocks(PackCodes({{16, 5}, {15, 5}, {17, 5}})))));
+    EXPECT_EQ(LocalColourTable[15].rgb_Red, 15);
+    EXPECT_EQ(LocalColourTable[16].rgb_Red, 200);
+    EXPECT_EQ(BitPlane[0][0], 15);
+}
+
+TEST_F(Decoder, CodeWidthGrowsRightAfterEntrySevenIsDefined) {
+    Screen(4, 1, 0x01);
+    const Codes codes = {{4, 3}, {1, 3}, {1, 3}, {1, 3}, {2, 4}, {5, 4}};
+    Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes(codes)))));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Row(0, 0, 4), (std::vector<int>{1, 1, 1, 2}));
+    EXPECT_EQ(Prefix[7], 1);
+    EXPECT_EQ(Suffix[7], 1);
+    EXPECT_EQ(CodeSize, 4);
+}
+
+TEST_F(Decoder, CodesAboveTheFreeCodeRepeatThePreviousString) {
+    Screen(4, 1, 0x01);
+    // 7 is beyond the next free code 6: the previous string (2) and its first pixel.
+    Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {2, 3}, {7, 3}, {5, 3}})))));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(Prefix[6], 2);
+}
+
+TEST_F(Decoder, TheCodeAfterAClearIsAlwaysAPixel) {
+    Screen(4, 1, 0x01);
+    // clear, end code, 1, end: the first end code is placed as pixel 5, then decoding goes on.
+    Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {5, 3}, {1, 3}, {5, 3}})))));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Row(0, 0, 2), (std::vector<int>{5, 1}));
+    EXPECT_EQ(Prefix[6], 5);
+}
+
+TEST_F(Decoder, PixelValuesLieBelowBothTheColourCountAndTheClearCode) {
+    // 256 colours with minimum code size 2: table code 6 is the string 1,1, not pixel value 6.
+    Screen(4, 1, 0x07);
+    Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {1, 3}, {1, 3}, {6, 3}, {5, 3}})))));
+    EXPECT_EQ(Row(0, 0, 4), (std::vector<int>{1, 1, 1, 1}));
+
+    // 2 colours with minimum code size 2: code 3 is expanded through the tables it finds.
+    ResetState();
+    Screen(4, 1, 0x00);
+    Prefix[3] = 1;
+    Suffix[3] = 0;
+    Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {1, 3}, {3, 3}, {5, 3}})))));
+    EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{1, 1, 0}));
+}
+
+TEST_F(Decoder, StackLimitAllowsStringsOf1026PixelsAndRefuses1027) {
+    // Pixels placed: 1 + 2 + ... + 1026 for codes up to 1030.
+    const int placed = 1 + (2 + 1026) * 1025 / 2;
+    for (int last : {1030, 1031}) {
+        SCOPED_TRACE(last);
+        ResetState();
+        Screen(1024, 1024, 0x01);
+        std::memset(BitPlane[0], 3, 1025 * 1024);
+        const std::string out = Decode(Stream(ImageBlock(0, 0, 1024, 1024, 0, {}, 2, SubBlocks(PackCodes(RunOfZeros(last))))));
+        EXPECT_EQ(Ypos * 1024 + Xpos, placed);
+        EXPECT_EQ(BitPlane[(placed - 1) / 1024][(placed - 1) % 1024], 0);
+        EXPECT_EQ(BitPlane[placed / 1024][placed % 1024], 3);
+        if (last == 1030) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(out.find("Corrupt"), std::string::npos);
+        } else {
+            EXPECT_EQ(result, 1);
+            EXPECT_NE(out.find("\nCorrupt GIF file (OutCount)\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(Decoder, EndOfTheData) {
+    struct Case {
+        const char* what;
+        std::uint8_t minCodeSize;
+        Bytes data;           // everything after the minimum code size
+        std::string message;  // printed after the two report lines
+        std::uint16_t answer;
+        int next;  // the byte the block loop would read next
+        std::vector<int> pixels;
+    };
+    const Bytes codes = PackCodes({{4, 3}, {1, 3}, {2, 3}, {5, 3}});  // 2 bytes
+    const Case cases[] = {
+        {"terminator", 2, SubBlocks(codes) + Bytes{';'}, "", 0, ';', {1, 2}},
+        {"bytes after the end code in its sub-block", 2, SubBlocks(codes + Bytes{0xFF, 0xEE}) + Bytes{';'}, "", 0,
+         ';', {1, 2}},
+        {"more sub-blocks after the end code", 2, SubBlocks(codes, 255, false) + Bytes{0x01, 0x77, 0x00},
+         "Warning:  Unaligned packet.\n", 0, 0x77, {1, 2}},
+        {"end of stream after the end code", 2, SubBlocks(codes, 255, false), "", 1, EOF, {1, 2}},
+        {"truncated second sub-block", 2, Bytes{0x01, codes[0], 0x05, codes[1]},
+         "\nI/O Error during decompression.\n", 1, EOF, {1, 0}},
+        // 4-bit codes: 1, then a clear code that ends the sub-block
+        {"end of stream after a clear code", 3, Bytes{0x01, 0x81},
+         "\nI/O Error during decompression.\n\nI/O Error during decompression.\n", 1, EOF, {1, 9}},
+        {"early terminator", 2, Bytes{0x01, codes[0], 0x00, ';'}, "", 0, ';', {1, 0}},
+        {"early terminator after a clear code", 3, Bytes{0x01, 0x81, 0x00, ';'}, "", 0, ';', {1, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        Screen(4, 1, 0x01);
+        std::FILE* fh = Stream(ImageBlock(0, 0, 4, 1, 0, {}, c.minCodeSize, c.data));
+        const std::string out = Decode(fh);
+        EXPECT_EQ(out, "Image #1 encountered.\nXpos from 0 to 3, Ypos from 0 to 0, not interlaced.\n" + c.message);
+        EXPECT_EQ(result, c.answer);
+        EXPECT_EQ(std::fgetc(fh), c.next);
+        EXPECT_EQ(Row(0, 0, 2), c.pixels);
+    }
+}
+
+TEST_F(Decoder, MinimumCodeSizeAbove11IsRefused) {
+    Screen(4, 1, 0x01);
+    std::FILE* fh = Stream(ImageBlock(0, 0, 4, 1, 0, {}, 12, {0x01, 0xFF, 0x00}));
+    EXPECT_EQ(Decode(fh), "Image #1 encountered.\nXpos from 0 to 3, Ypos from 0 to 0, not interlaced.\n"
+                          "\nCorrupt GIF file (code size)\n");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(std::fgetc(fh), 0x01);  // no data sub-block was read
+
+    ResetState();
+    Screen(4, 1, 0x07);
+    // Size 11: 12-bit codes from the start, clear code 2048.
+    Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 11, SubBlocks(PackCodes({{2048, 12}, {7, 12}, {2049, 12}})))));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(BitPlane[0][0], 7);
+}
+
+TEST_F(Decoder, AFullTableKeepsDecodingAtTwelveBits) {
+    Screen(8192, 1, 0x01);
+    Codes codes = {{4, 3}, {1, 3}};
+    int width = 3;
+    for (int freeCode = 6; freeCode < 4096;) {  // each code 2 defines one entry
+        codes.push_back({2, width});
+        ++freeCode;
+        if (freeCode >= (1 << width) && width < 12) ++width;
+    }
+    ASSERT_EQ(width, 12);
+    codes.push_back({3, 12});  // table full: placed, nothing defined
+    codes.push_back({6, 12});  // the entry defined first: 1, 2
+    codes.push_back({5, 12});
+    Decode(Stream(ImageBlock(0, 0, 8192, 1, 0, {}, 2, SubBlocks(PackCodes(codes)))));
+    EXPECT_EQ(result, 0);
+    const int n = 1 + 4090;
+    EXPECT_EQ(Row(0, n - 1, 4), (std::vector<int>{2, 3, 1, 2}));
+    EXPECT_EQ(Xpos, n + 3);
+    EXPECT_EQ(Prefix[4095], 2);
+}
+
+TEST_F(Decoder, AStreamThatDoesNotOpenWithAClearStartsFromCodeZero) {
+    Screen(4, 1, 0x01);
+    std::memset(BitPlane[0], 9, 5);
+    Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{6, 3}, {1, 3}, {5, 3}})))));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Row(0, 0, 4), (std::vector<int>{0, 0, 1, 9}));
+    EXPECT_EQ(Prefix[7], 6);  // the code as read became the previous code
+}
+
+}  // namespace

@@ -1,1 +1,87 @@
-// placeholder
+// Decodes GIF87a files written by other encoders and compares with the pixels they wrote.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "canvas.h"
+#include "gif/decoder.h"
+#include "support.h"
+
+namespace {
+
+std::string DataPath(const std::string& name) { return std::string(QUIBRA_TEST_DATA) + "/" + name; }
+
+Bytes ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Reads the screen and global table, then decodes every image block onto the canvas.
+void DecodeFile(const std::string& path) {
+    ResetState();
+    const Bytes bytes = ReadAll(path);
+    ASSERT_GE(bytes.size(), 13U);
+    gdesc.gd_Width = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
+    gdesc.gd_Height = static_cast<std::uint16_t>(bytes[8] | bytes[9] << 8);
+    gdesc.gd_ColInfo = bytes[10];
+    std::size_t at = 13;
+    if (gdesc.gd_ColInfo & 0x80) {
+        const std::size_t n = std::size_t{2} << (gdesc.gd_ColInfo & 7);
+        std::memcpy(GlobalColourTable, &bytes[at], 3 * n);
+        at += 3 * n;
+    }
+    AllocateCanvas();
+    std::FILE* fh = Stream(Bytes(bytes.begin() + static_cast<long>(at), bytes.end()));
+    Printed([&] {
+        for (int c = std::fgetc(fh); c == ','; c = std::fgetc(fh)) ASSERT_EQ(DoImage(fh), 0);
+    });
+}
+
+class EncoderFile : public testing::TestWithParam<const char*> {};
+
+TEST_P(EncoderFile, DecodesToThePixelsTheEncoderWrote) {
+    const std::string name = GetParam();
+    DecodeFile(DataPath(name + ".gif"));
+    const Bytes rgb = ReadAll(DataPath(name + ".rgb"));
+    std::istringstream geom(std::string(std::istreambuf_iterator<char>(std::ifstream(DataPath(name + ".geom")).rdbuf()), {}));
+
+    // Paint the frames in file order onto a screen of optional colours.
+    std::vector<std::optional<RGB>> screen(std::size_t{gdesc.gd_Width} * gdesc.gd_Height);
+    std::size_t at = 0;
+    int w = 0, h = 0, x = 0, y = 0, frames = 0;
+    while (geom >> w >> h >> x >> y) {
+        ++frames;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c, at += 3)
+                screen[static_cast<std::size_t>(y + r) * gdesc.gd_Width + static_cast<std::size_t>(x + c)] =
+                    RGB{rgb[at], rgb[at + 1], rgb[at + 2]};
+    }
+    ASSERT_GT(frames, 0);
+    ASSERT_EQ(at, rgb.size());
+
+    int covered = 0;
+    for (int r = 0; r < gdesc.gd_Height; ++r) {
+        for (int c = 0; c < gdesc.gd_Width; ++c) {
+            const auto& want = screen[static_cast<std::size_t>(r) * gdesc.gd_Width + static_cast<std::size_t>(c)];
+            if (!want) continue;
+            ++covered;
+            const RGB got = LocalColourTable[BitPlane[r][c]];
+            ASSERT_TRUE(got.rgb_Red == want->rgb_Red && got.rgb_Green == want->rgb_Green &&
+                        got.rgb_Blue == want->rgb_Blue)
+                << name << " at column " << c << ", row " << r << ": index " << int{BitPlane[r][c]} << " is "
+                << int{got.rgb_Red} << "," << int{got.rgb_Green} << "," << int{got.rgb_Blue} << ", wanted "
+                << int{want->rgb_Red} << "," << int{want->rgb_Green} << "," << int{want->rgb_Blue};
+        }
+    }
+    EXPECT_EQ(covered * 3, static_cast<int>(rgb.size()) - (frames > 1 ? 3 * 12 * 8 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EncoderFile,
+                         testing::Values("two", "four", "shapes16", "interlaced", "interlaced64", "noise256",
+                                         "offset", "multi", "w96", "w100", "w95"));
+
+}  // namespace
