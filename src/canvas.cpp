@@ -11,6 +11,10 @@ RGB GlobalColourTable[MaxColours];
 RGB LocalColourTable[MaxColours];
 std::uint8_t** BitPlane;
 
+namespace {
+std::uint8_t* CanvasCells;  // the one block that every row points into
+}
+
 void AllocateCanvas() {
     const std::size_t rows = gdesc.gd_Height;
     const std::size_t rowBytes = static_cast<std::size_t>(gdesc.gd_Width) + 1;
@@ -24,4 +28,12 @@ void AllocateCanvas() {
 
     for (std::size_t r = 0; r < rows; ++r) table[r] = cells + r * rowBytes;
     BitPlane = table;
+    CanvasCells = cells;
+}
+
+void ReleaseCanvas() {
+    std::free(CanvasCells);
+    std::free(static_cast<void*>(BitPlane));
+    CanvasCells = nullptr;
+    BitPlane = nullptr;
 }

@@ -15,3 +15,7 @@ extern std::uint8_t** BitPlane;
 
 // Allocates a zero-filled canvas for gd_Width by gd_Height, or ends with "Not enough memory".
 void AllocateCanvas();
+
+// Gives the canvas back. The program keeps it to the end; harnesses that run the
+// program many times in one process call this between runs.
+void ReleaseCanvas();

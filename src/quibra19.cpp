@@ -15,9 +15,18 @@ std::int16_t gx = 79;
 std::int16_t gy = 24;
 std::uint32_t ImageNumber;
 
+#ifdef QUIBRA_EXIT_HOOK
+// A fuzzing build names a routine of its own that takes the place of the process exit.
+[[noreturn]] void QUIBRA_EXIT_HOOK(int status);
+#endif
+
 void ERROR(const char* str) {
     std::printf("%s", str);
+#ifdef QUIBRA_EXIT_HOOK
+    QUIBRA_EXIT_HOOK(1);
+#else
     std::exit(1);  // writes out buffered output and closes open streams
+#endif
 }
 
 void FlipWord(std::uint16_t* word) {

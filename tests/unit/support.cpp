@@ -21,26 +21,6 @@ std::FILE* Stream(const Bytes& bytes) {
     return fmemopen(keep.back().data(), keep.back().size(), "rb");
 }
 
-void ResetState() {
-    std::memset(&gdesc, 0, sizeof gdesc);
-    std::memset(&idesc, 0, sizeof idesc);
-    std::memset(GlobalColourTable, 0, sizeof GlobalColourTable);
-    std::memset(LocalColourTable, 0, sizeof LocalColourTable);
-    std::memset(Prefix, 0, sizeof Prefix);
-    std::memset(Suffix, 0, sizeof Suffix);
-    std::memset(OutCode, 0, sizeof OutCode);
-    std::memset(CompData, 0, sizeof CompData);
-    ResetCodeReader();
-    ByteBuf = 0;
-    CodeSize = 0;
-    EOFCode = 0;
-    Xpos = Ypos = interleave = 0;
-    ImageNumber = 1;
-    gx = 79;
-    gy = 24;
-    BitPlane = nullptr;
-}
-
 void NewCanvas(std::uint16_t width, std::uint16_t height) {
     gdesc.gd_Width = width;
     gdesc.gd_Height = height;
@@ -85,10 +65,13 @@ Bytes SubBlocks(const Bytes& data, std::size_t chunk, bool terminator) {
 
 Bytes ImageBlock(std::uint16_t left, std::uint16_t top, std::uint16_t width, std::uint16_t height,
                  std::uint8_t info, const Bytes& colours, std::uint8_t minCodeSize, const Bytes& data) {
-    Bytes out = {static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(left >> 8),
-                 static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(top >> 8),
-                 static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-                 static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8), info};
+    Bytes out;
+    out.reserve(10 + colours.size() + data.size());
+    for (std::uint16_t field : {left, top, width, height}) {
+        out.push_back(static_cast<std::uint8_t>(field));
+        out.push_back(static_cast<std::uint8_t>(field >> 8));
+    }
+    out.push_back(info);
     out.insert(out.end(), colours.begin(), colours.end());
     out.push_back(minCodeSize);
     out.insert(out.end(), data.begin(), data.end());

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Truncation and corruption sweep: sweep.py PROGRAM [--small]
+
+Prefixes of each fixture (every prefix of a small one, a spread of a larger one's) and a
+few hundred seeded single-byte mutations of each, run through the program with a short
+command script; --small takes a quarter as many, for slow sanitizer builds.
+Each run must end with status 0 or 1 and one of the program's own last messages, in time.
+"""
+import concurrent.futures
+import glob
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import outcome  # noqa: E402
+
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SCRIPT = b"v\nf\nzd\nc\nq\n"
+SMALL = "--small" in sys.argv
+MUTATIONS = 60 if SMALL else 240
+PREFIXES = 250 if SMALL else 1000  # a file longer than this has its prefixes taken at a stride
+
+
+def inputs():
+    files = sorted(glob.glob(os.path.join(TOP, "tests", "data", "*.gif")))
+    files.append(os.path.join(TOP, "examples", "mandelbrot.gif"))
+    for path in files:
+        data = open(path, "rb").read()
+        name = os.path.basename(path)
+        step = max(1, -(-len(data) // PREFIXES))
+        for n in range(0, len(data), step):
+            yield f"{name}[:{n}]", data[:n]
+        rng = random.Random(name)
+        for k in range(MUTATIONS):
+            mutated = bytearray(data)
+            at = rng.randrange(len(mutated))
+            mutated[at] = rng.randrange(256)
+            yield f"{name} byte {at} = {mutated[at]} (mutation {k})", bytes(mutated)
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    local = threading.local()
+    dirs = []
+
+    def run(item):
+        label, data = item
+        if not hasattr(local, "dir"):
+            local.dir = tempfile.mkdtemp(prefix="quibra-sweep-")
+            dirs.append(local.dir)
+        path = os.path.join(local.dir, "input.gif")
+        with open(path, "wb") as f:
+            f.write(data)
+        try:
+            os.remove(os.path.join(local.dir, "quibras"))
+        except FileNotFoundError:
+            pass
+        try:
+            r = subprocess.run([program, "input.gif"], cwd=local.dir, input=SCRIPT, capture_output=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            return f"{label}: still running after 10 seconds"
+        wrong = outcome.problem(r.returncode, r.stdout, r.stderr)
+        return wrong and f"{label}: {wrong}"
+
+    items = list(inputs())
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        failures = [f for f in pool.map(run, items, chunksize=16) if f]
+    for d in dirs:
+        subprocess.run(["rm", "-rf", d])
+    for f in failures[:20]:
+        print(f)
+    print(f"{len(items)} runs, {len(failures)} failed")
+    sys.exit(1 if failures else 0)
+
+
+main()
