@@ -3,7 +3,9 @@ BUILD ?= build
 SAMPLE ?= examples/mandelbrot.gif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+PREFIX ?= /usr/local
+
+.PHONY: all build run test install clean
 
 all: build
 
@@ -16,6 +18,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Installs bin/quibra and share/man/man1/quibra.1 under PREFIX; DESTDIR is honoured.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) build-*
