@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "canvas.h"
+#include "decode_bytes.h"
 #include "gif/decoder.h"
 #include "support.h"
 
@@ -20,25 +21,12 @@ Bytes ReadAll(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// Reads the screen and global table, then decodes every image block onto the canvas.
+// Decodes every image block of the file onto the canvas.
 void DecodeFile(const std::string& path) {
-    ResetState();
     const Bytes bytes = ReadAll(path);
-    ASSERT_GE(bytes.size(), 13U);
-    gdesc.gd_Width = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
-    gdesc.gd_Height = static_cast<std::uint16_t>(bytes[8] | bytes[9] << 8);
-    gdesc.gd_ColInfo = bytes[10];
-    std::size_t at = 13;
-    if (gdesc.gd_ColInfo & 0x80) {
-        const std::size_t n = std::size_t{2} << (gdesc.gd_ColInfo & 7);
-        std::memcpy(GlobalColourTable, &bytes[at], 3 * n);
-        at += 3 * n;
-    }
-    AllocateCanvas();
-    std::FILE* fh = Stream(Bytes(bytes.begin() + static_cast<long>(at), bytes.end()));
-    Printed([&] {
-        for (int c = std::fgetc(fh); c == ','; c = std::fgetc(fh)) ASSERT_EQ(DoImage(fh), 0);
-    });
+    int images = 0;
+    Printed([&] { images = DecodeGifBytes(bytes.data(), bytes.size()); });
+    ASSERT_GT(images, 0);
 }
 
 class EncoderFile : public testing::TestWithParam<const char*> {};

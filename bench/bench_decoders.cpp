@@ -1,0 +1,107 @@
+// Decoder benchmark: quibra's image decoder beside giflib's DGifSlurp and stb_image's GIF
+// loader, on the same files held in memory. Prints the median decoded megapixels a second.
+#include <gif_lib.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "decode_bytes.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+std::FILE* report;  // the real standard output; the decoder's own report goes to /dev/null
+
+struct Memory {
+    const Bytes* bytes;
+    std::size_t at;
+};
+
+int ReadMemory(GifFileType* gif, GifByteType* out, int n) {
+    auto* m = static_cast<Memory*>(gif->UserData);
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), m->bytes->size() - m->at);
+    std::memcpy(out, m->bytes->data() + m->at, k);
+    m->at += k;
+    return static_cast<int>(k);
+}
+
+// Each decoder answers the pixels it decoded, 0 on failure.
+double Quibra(const Bytes& b) {
+    return DecodeGifBytes(b.data(), b.size()) > 0 ? 1.0 : 0.0;
+}
+
+double Giflib(const Bytes& b) {
+    Memory m{&b, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&m, ReadMemory, &error);
+    if (gif == nullptr) return 0;
+    const bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
+    DGifCloseFile(gif, &error);
+    return ok ? 1.0 : 0.0;
+}
+
+double Stb(const Bytes& b) {
+    int x = 0, y = 0, comp = 0;
+    stbi_uc* pixels = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &x, &y, &comp, 0);
+    if (pixels == nullptr) return 0;
+    stbi_image_free(pixels);
+    return 1.0;
+}
+
+double MedianSeconds(double (*decode)(const Bytes&), const Bytes& b, int reps) {
+    std::vector<double> times;
+    for (int i = 0; i < reps; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (decode(b) == 0) return -1;
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "use: bench_decoders [-r REPS] FILE.gif...\n");
+        return 2;
+    }
+    report = fdopen(dup(1), "w");
+    if (report == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) return 2;
+    int reps = 7;
+    int first = 1;
+    if (argc > 3 && std::strcmp(argv[1], "-r") == 0) {
+        reps = std::atoi(argv[2]);
+        first = 3;
+    }
+    std::fprintf(report, "%-16s %10s %10s %10s %12s %10s\n", "file", "quibra", "giflib", "stb_image",
+                 "vs giflib", "vs stb");
+    std::fprintf(report, "%-16s %10s %10s %10s %12s %10s\n", "", "MP/s", "MP/s", "MP/s", "", "");
+    for (int i = first; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        const Bytes bytes(std::istreambuf_iterator<char>(in), {});
+        if (bytes.size() < 10) {
+            std::fprintf(report, "%s: cannot read\n", argv[i]);
+            return 1;
+        }
+        const double pixels = double(bytes[6] | bytes[7] << 8) * double(bytes[8] | bytes[9] << 8) / 1e6;
+        const double q = MedianSeconds(Quibra, bytes, reps);
+        const double g = MedianSeconds(Giflib, bytes, reps);
+        const double s = MedianSeconds(Stb, bytes, reps);
+        std::string name = argv[i];
+        name = name.substr(name.find_last_of('/') + 1);
+        std::fprintf(report, "%-16s %10.1f %10.1f %10.1f %11.2fx %9.2fx\n", name.c_str(), pixels / q, pixels / g,
+                     pixels / s, g / q, s / q);
+        std::fflush(report);
+    }
+    return 0;
+}

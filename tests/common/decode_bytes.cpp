@@ -1,0 +1,40 @@
+// Decodes a whole GIF87a stream held in memory onto a fresh canvas.
+#include "decode_bytes.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "canvas.h"
+#include "gif/decoder.h"
+#include "program_state.h"
+
+int DecodeGifBytes(const std::uint8_t* data, std::size_t size) {
+    ResetState();
+    if (size < 13) return -1;
+    gdesc.gd_Width = static_cast<std::uint16_t>(data[6] | data[7] << 8);
+    gdesc.gd_Height = static_cast<std::uint16_t>(data[8] | data[9] << 8);
+    gdesc.gd_ColInfo = data[10];
+    std::size_t at = 13;
+    const std::size_t colours = std::size_t{2} << (gdesc.gd_ColInfo & 7);
+    if ((gdesc.gd_ColInfo & 0x80) != 0) {
+        if (size < at + 3 * colours) return -1;
+        std::memcpy(GlobalColourTable, data + at, 3 * colours);
+        at += 3 * colours;
+    } else {
+        for (std::size_t i = 0; i < colours; ++i) {
+            const auto grey = static_cast<std::uint8_t>(i);
+            GlobalColourTable[i] = RGB{grey, grey, grey};
+        }
+    }
+    AllocateCanvas();
+
+    std::FILE* fh = fmemopen(const_cast<std::uint8_t*>(data + at), size - at, "rb");
+    if (fh == nullptr) return -1;
+    int images = 0;
+    for (int c = std::fgetc(fh); c == ','; c = std::fgetc(fh)) {
+        ++images;
+        if (DoImage(fh) != 0) break;
+    }
+    std::fclose(fh);
+    return images;
+}

@@ -1,0 +1,10 @@
+// Decodes a whole GIF87a stream held in memory onto a fresh canvas, the way the driver does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Reads the screen descriptor and global table, allocates the canvas and decodes every
+// image block up to the trailer or the first other block. Answers the number of images
+// decoded, or -1 when the header is short. The decoder's report goes to standard output.
+int DecodeGifBytes(const std::uint8_t* data, std::size_t size);
