@@ -40,3 +40,8 @@ fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBRA_FUZZ=ON -DQUIBRA_SANITIZE=ON -DBUILD_TESTING=OFF
 	cmake --build build-fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run.sh build-fuzz/fuzz_quibra build-fuzz/run
+
+# Decoder throughput beside giflib and stb_image, and whole processes beside chafa and img2txt.
+.PHONY: bench
+bench:
+	bench/run.sh build-bench

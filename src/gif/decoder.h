@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "gif.h"
 
@@ -10,19 +11,84 @@
 extern std::uint8_t CompData[SubBlockSize];
 extern std::int16_t CompDataCount;
 extern std::int16_t CompDataPointer;
-extern std::uint8_t ByteBuf;
-extern std::uint8_t ReadMask;
-extern std::int16_t ReadError;
-extern std::int16_t DataEnded;  // 1 once a zero-length sub-block cut the data short
+extern std::uint64_t ByteBuf;    // bits taken from the sub-block but not yet used, next bit lowest
+extern std::uint8_t BitsLeft;    // how many of them there are; 0: the next bit needs a new byte
+extern std::int16_t ReadError;   // 1 after a failed sub-block read
+extern std::int16_t DataEnded;   // 1 once a zero-length sub-block cut the data short
 extern std::uint8_t CodeSize;
 extern std::int16_t EOFCode;
 
 // Resets the reader's place before the first code of an image.
 void ResetCodeReader();
 
-// The next CodeSize-bit code, or EOFCode after a failed read (with ReadError set)
-// or once the data has ended early.
-std::int16_t ReadCode(std::FILE* fh);
+// Reads the next sub-block into CompData.
+// False when the code must end instead (failed read, or an early block terminator).
+bool NextSubBlock(std::FILE* fh);
+
+// The code reader's place, copied into locals so that a decode loop keeps it in registers
+// (stores into the canvas could otherwise alias it): load, take codes, store back.
+struct CodeCursor {
+    std::uint64_t bits;
+    unsigned have;
+    std::int16_t pointer;
+
+    void Load() {
+        bits = ByteBuf;
+        have = BitsLeft;
+        pointer = CompDataPointer;
+    }
+    void Store() const {
+        ByteBuf = bits;
+        BitsLeft = static_cast<std::uint8_t>(have);
+        CompDataPointer = pointer;
+    }
+
+    // The next code of the given width, or EOFCode after a failed read (with ReadError set)
+    // or once the data has ended early. The bytes a code needs are taken at once, and a
+    // sub-block is read only when a bit of it is needed, exactly as bit by bit.
+    std::int16_t Next(std::FILE* fh, unsigned width) {
+        if (have < width) {
+            if (CompDataCount - pointer >= 8) {
+                // Eight bytes of the sub-block in hand at once. Those that do not fit whole
+                // beside the bits held still land at their own places, so taking them again
+                // later changes nothing.
+                std::uint64_t eight;
+                std::memcpy(&eight, CompData + pointer, 8);
+                bits |= eight << have;
+                const unsigned take = (63 - have) >> 3;
+                pointer = static_cast<std::int16_t>(pointer + take);
+                have += 8 * take;
+            } else {
+                while (have < width) {
+                    if (pointer == CompDataCount) {
+                        if (DataEnded != 0 || !NextSubBlock(fh)) {
+                            bits = 0;  // the bits gathered for this code are dropped
+                            have = 0;
+                            pointer = CompDataCount;  // used up: a later call reads a length byte again
+                            return EOFCode;
+                        }
+                        pointer = 0;
+                    }
+                    bits |= static_cast<std::uint64_t>(CompData[pointer++]) << have;
+                    have += 8;
+                }
+            }
+        }
+        const auto code = static_cast<std::int16_t>(bits & ((1U << width) - 1U));
+        bits >>= width;
+        have -= width;
+        return code;
+    }
+};
+
+// The next code from the module's reader state.
+inline std::int16_t ReadCode(std::FILE* fh) {
+    CodeCursor cursor{};
+    cursor.Load();
+    const std::int16_t code = cursor.Next(fh, CodeSize);
+    cursor.Store();
+    return code;
+}
 
 // Image block decoder (image.cpp).
 extern std::uint16_t Prefix[TableSize];

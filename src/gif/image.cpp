@@ -14,6 +14,46 @@ std::uint8_t OutCode[OutStackSize];
 
 namespace {
 
+constexpr std::uint16_t LongestString = OutStackSize + 1;  // 1026 pixels: the stack and the first pixel
+
+// Each table code defined since the last clear also keeps its whole string, so that it is
+// placed by copying rather than by walking Prefix and Suffix a pixel at a time. A string
+// is kept only when it is certain to equal what that walk gives: when the code's prefix is
+// a pixel value, or a code defined earlier since the same clear whose string is kept. A
+// prefix that pointed anywhere else (past the next free code, or below the first free one)
+// leads into entries that may change or date from an earlier image, so such codes walk.
+// Short strings sit close together, where most of a photograph's strings are found. The
+// pixel values count as kept strings of one pixel, and the codes between them and the first
+// free code as strings that are not kept, so one test sorts every code.
+// A code's length and its string, when short, share one 16-byte entry.
+constexpr std::uint16_t ShortString = 14;
+struct alignas(16) KeptEntry {
+    std::uint8_t string[ShortString];
+    std::uint16_t length;  // 0: not kept
+};
+static_assert(sizeof(KeptEntry) == 16, "an entry is copied and placed as one 16-byte block");
+KeptEntry Kept[TableSize];
+std::uint8_t KeptLong[TableSize][LongestString];
+
+const std::uint8_t* KeptPixels(std::int16_t code) {
+    return Kept[code].length <= ShortString ? Kept[code].string : KeptLong[code];
+}
+
+// Keeps the string of a new entry: the string of a kept code followed by one pixel.
+void KeepLonger(std::int16_t code, std::int16_t from, std::uint8_t pixel) {
+    const std::uint16_t length = Kept[from].length;
+    if (length < ShortString) {
+        Kept[code] = Kept[from];
+        Kept[code].string[length] = pixel;
+    } else if (length < LongestString) {  // a longer string is never placed
+        std::memcpy(KeptLong[code], KeptPixels(from), length);
+        KeptLong[code][length] = pixel;
+    }
+    Kept[code].length = static_cast<std::uint16_t>(length + 1);
+}
+
+std::uint8_t Walked[LongestString];  // a string found by walking, first pixel first
+
 void ReadDescriptor(std::FILE* fh) {
     std::uint8_t raw[ImageDescriptorBytes];
     if (std::fread(raw, 1, ImageDescriptorBytes, fh) < ImageDescriptorBytes) {
@@ -47,6 +87,20 @@ std::int16_t ReadLocalColours(std::FILE* fh) {
     return colours;
 }
 
+// Walks a code's string through Prefix and Suffix onto the OutCode stack, which already
+// holds OutCount entries, and writes it first pixel first into Walked. Answers the
+// string's length, or 0 when it needs more than the stack's 1025 entries.
+std::uint16_t Walk(std::int16_t CurCode, std::int16_t OutCount, std::uint16_t PixelMax) {
+    while (as_unsigned16(CurCode) > PixelMax) {
+        if (OutCount > OutStackSize - 1) return 0;
+        OutCode[OutCount++] = Suffix[CurCode];
+        CurCode = static_cast<std::int16_t>(Prefix[CurCode]);
+    }
+    Walked[0] = static_cast<std::uint8_t>(CurCode);
+    for (std::int16_t index = 0; index < OutCount; ++index) Walked[index + 1] = OutCode[OutCount - 1 - index];
+    return static_cast<std::uint16_t>(OutCount + 1);
+}
+
 }  // namespace
 
 std::uint16_t DoImage(std::FILE* fh) {
@@ -54,14 +108,13 @@ std::uint16_t DoImage(std::FILE* fh) {
     ++ImageNumber;
 
     ReadDescriptor(fh);
-    interleave = (idesc.id_Info & InterlaceFlag) != 0 ? 1 : 0;
+    const std::uint16_t firstPass = (idesc.id_Info & InterlaceFlag) != 0 ? 1 : 0;
     std::printf("Xpos from %d to %d, Ypos from %d to %d, %sinterlaced.\n", int{wrap16(idesc.id_Left)},
                 int{wrap16(idesc.id_Left + idesc.id_Width - 1)}, int{wrap16(idesc.id_Top)},
-                int{wrap16(idesc.id_Top + idesc.id_Height - 1)}, interleave == 1 ? "" : "not ");
+                int{wrap16(idesc.id_Top + idesc.id_Height - 1)}, firstPass == 1 ? "" : "not ");
 
     const std::int16_t colours = ReadLocalColours(fh);
-    Ypos = 0;
-    Xpos = 0;
+    StartRaster(firstPass);
 
     const int minimum = std::fgetc(fh);
     if (minimum == EOF) ERROR("\n......I/O Error during decompression.\n");
@@ -79,7 +132,6 @@ std::uint16_t DoImage(std::FILE* fh) {
     ++CodeSize;
     const std::uint8_t InitCodeSize = CodeSize;
     std::int16_t MaxCode = static_cast<std::int16_t>(1 << CodeSize);
-    std::int16_t OutCount = 0;
     ResetCodeReader();
     const auto BitMask = static_cast<std::uint8_t>(colours - 1);
     // Codes up to BitMask are pixel values, but never a code from the clear code up: an
@@ -87,58 +139,115 @@ std::uint16_t DoImage(std::FILE* fh) {
     // codes after the end code are table codes although the table has that many colours.
     const std::uint16_t PixelMax = BitMask < ClearCode ? BitMask : static_cast<std::uint16_t>(ClearCode - 1);
 
+    for (std::int16_t code = 0; code < FirstFree; ++code) {
+        Kept[code].length = as_unsigned16(code) <= PixelMax ? 1 : 0;
+        Kept[code].string[0] = static_cast<std::uint8_t>(code);
+    }
+
     // A stream that does not open with a clear code starts from code 0.
     std::int16_t OldCode = 0;
     std::uint8_t FinChar = 0;
+    CodeCursor codes{};
+    codes.Load();
+    RasterCursor raster{};
+    raster.Load();
+    bool tooLong = false;
+    // Locals for what the loop reads at every code; CodeSize is stored back at the end.
+    const std::int16_t EndCode = EOFCode;
+    unsigned width = CodeSize;
 
-    std::int16_t Code = ReadCode(fh);
-    while (Code != EOFCode) {
-        if (ReadError != 0) return 1;
+    std::int16_t Code = codes.Next(fh, width);
+    while (Code != EndCode && ReadError == 0) {
         if (Code == ClearCode) {
-            CodeSize = InitCodeSize;
-            MaxCode = static_cast<std::int16_t>(1 << CodeSize);
+            width = InitCodeSize;
+            MaxCode = static_cast<std::int16_t>(1 << width);
             FreeCode = FirstFree;
-            Code = ReadCode(fh);
+            Code = codes.Next(fh, width);
             OldCode = Code;
             // the code after a clear is placed as a pixel at once, whatever it is
             FinChar = static_cast<std::uint8_t>(Code);
-            AddPixel(FinChar);
+            raster.Put(FinChar);
         } else {
             const std::int16_t InCode = Code;
-            std::int16_t CurCode = Code;
-            if (CurCode >= FreeCode) {
-                // not in the table yet: the previous string followed by its own first pixel
-                CurCode = OldCode;
-                OutCode[OutCount++] = FinChar;
-            }
-            while (as_unsigned16(CurCode) > PixelMax) {
-                if (OutCount > OutStackSize - 1) {
-                    std::printf("\nCorrupt GIF file (OutCount)\n");
-                    return 1;
+            if (Code < FreeCode) {
+                const std::uint16_t length = Kept[Code].length;
+                if (length - 1U < ShortString) {  // the common case, tested first
+                    FinChar = Kept[Code].string[0];
+                    raster.Put(Kept[Code].string, length);
+                } else if (length != 0) {
+                    if (length > LongestString) {
+                        tooLong = true;
+                        break;
+                    }
+                    const std::uint8_t* string = KeptPixels(Code);
+                    FinChar = string[0];
+                    raster.Put(string, length);
+                } else {
+                    const std::uint16_t walked = Walk(Code, 0, PixelMax);
+                    if (walked == 0) {
+                        tooLong = true;
+                        break;
+                    }
+                    FinChar = Walked[0];
+                    raster.Put(Walked, walked);
                 }
-                OutCode[OutCount++] = Suffix[CurCode];
-                CurCode = static_cast<std::int16_t>(Prefix[CurCode]);
+            } else {
+                // not in the table yet: the previous string followed by its own first pixel
+                const std::uint8_t last = FinChar;
+                if (OldCode < FreeCode && Kept[OldCode].length != 0) {
+                    if (Kept[OldCode].length >= LongestString) {
+                        tooLong = true;
+                        break;
+                    }
+                    const std::uint8_t* string = KeptPixels(OldCode);
+                    FinChar = string[0];
+                    raster.Put(string, Kept[OldCode].length);
+                } else {
+                    OutCode[0] = last;
+                    const std::uint16_t walked = Walk(OldCode, 1, PixelMax);
+                    if (walked == 0) {
+                        tooLong = true;
+                        break;
+                    }
+                    FinChar = Walked[0];
+                    raster.Put(Walked, walked - 1U);
+                }
+                raster.Put(last);
             }
-            FinChar = static_cast<std::uint8_t>(CurCode);
-            AddPixel(FinChar);
-            for (std::int16_t index = static_cast<std::int16_t>(OutCount - 1); index >= 0; --index) {
-                AddPixel(OutCode[index]);
-            }
-            OutCount = 0;
 
             if (FreeCode < TableSize) {  // a full table defines nothing more
                 Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
                 Suffix[FreeCode] = FinChar;
+                const std::uint16_t oldLength = Kept[OldCode].length;  // meant only below FreeCode
+                if (OldCode < FreeCode && oldLength - 1U < ShortString - 1U) {  // stays short
+                    Kept[FreeCode] = Kept[OldCode];
+                    Kept[FreeCode].string[oldLength] = FinChar;
+                    Kept[FreeCode].length = static_cast<std::uint16_t>(oldLength + 1);
+                } else if (OldCode < FreeCode && oldLength != 0) {
+                    KeepLonger(FreeCode, OldCode, FinChar);
+                } else {
+                    Kept[FreeCode].length = 0;
+                }
                 ++FreeCode;
-                if (FreeCode >= MaxCode && CodeSize < MaxCodeBits) {
-                    ++CodeSize;
+                if (FreeCode >= MaxCode && width < MaxCodeBits) {
+                    ++width;
                     MaxCode = static_cast<std::int16_t>(MaxCode << 1);
                 }
             }
             OldCode = InCode;
         }
-        Code = ReadCode(fh);
+        Code = codes.Next(fh, width);
     }
+    codes.Store();
+    raster.Restore();
+    raster.Store();
+    CodeSize = static_cast<std::uint8_t>(width);
+    if (tooLong) {
+        // a string longer than the output stack holds: none of its pixels is placed
+        std::printf("\nCorrupt GIF file (OutCount)\n");
+        return 1;
+    }
+    if (ReadError != 0 && Code != EndCode) return 1;
 
     if (DataEnded != 0) return 0;  // the terminator has been read already
     const int after = std::fgetc(fh);

@@ -4,6 +4,35 @@
 std::uint16_t Xpos;
 std::uint16_t Ypos;
 std::uint16_t interleave;
+std::uint8_t* RowBase;
+std::uint32_t RowRoom;
+std::uint8_t RowShadow[65536 + 16];
+
+namespace {
+
+// Works out RowBase and RowRoom for the row at Ypos.
+void FindRow() {
+    const std::uint16_t YStore = add_unsigned16(Ypos, idesc.id_Top);
+    if (interleave >= PassesDone || Ypos >= idesc.id_Height || YStore >= gdesc.gd_Height ||
+        idesc.id_Left > gdesc.gd_Width) {
+        RowBase = nullptr;
+        RowRoom = 0;
+        return;
+    }
+    // Columns id_Left up to gd_Width (the closing cell) exist on the canvas.
+    const std::uint32_t onCanvas = std::uint32_t{gdesc.gd_Width} + 1 - idesc.id_Left;
+    RowRoom = idesc.id_Width < onCanvas ? idesc.id_Width : onCanvas;
+    RowBase = BitPlane[YStore] + idesc.id_Left;
+}
+
+}  // namespace
+
+void StartRaster(std::uint16_t firstPass) {
+    Xpos = 0;
+    Ypos = 0;
+    interleave = firstPass;
+    FindRow();
+}
 
 void NextRow() {
     Xpos = 0;
@@ -11,7 +40,25 @@ void NextRow() {
     // A finished pass moves to the first row of the next; a pass that holds no row is skipped.
     while (Ypos >= idesc.id_Height) {
         ++interleave;
-        if (interleave >= PassesDone) return;
+        if (interleave >= PassesDone) break;
         Ypos = LeaveFirst[interleave];
     }
+    FindRow();
+}
+
+void RasterCursor::PutNearRowEnd(const std::uint8_t* pixels, std::uint32_t count) {
+    Restore();
+    if (x + count <= room) {
+        if (count <= 16) {
+            CopyShort(base + x, pixels, count);
+        } else {
+            std::memcpy(base + x, pixels, count);
+        }
+        x += count;
+        if (x == width) EndRow();
+        return;
+    }
+    Store();
+    for (std::uint32_t k = 0; k < count; ++k) AddPixel(pixels[k]);
+    Load();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "../canvas.h"
 #include "../wrap16.h"
@@ -10,9 +11,18 @@ extern std::uint16_t Xpos;
 extern std::uint16_t Ypos;
 extern std::uint16_t interleave;  // 0 plain, 1 to 4 interlace passes, 5 when complete
 
+// The current image row on the canvas: the cell of image column 0 (or null when the row
+// lies off the canvas or the image is complete), and how many columns from 0 are both in
+// the image and on the canvas.
+extern std::uint8_t* RowBase;
+extern std::uint32_t RowRoom;
+
 inline constexpr std::uint8_t LeaveFirst[5] = {0, 0, 4, 2, 1};
 inline constexpr std::uint8_t LeaveStep[5] = {1, 8, 8, 4, 2};
 inline constexpr std::uint16_t PassesDone = 5;
+
+// Sets the position to the image's first row, in plain (0) or interlaced (1) order.
+void StartRaster(std::uint16_t firstPass);
 
 // Moves the position to the next row of the image once a row is complete.
 void NextRow();
@@ -30,3 +40,84 @@ inline void AddPixel(std::uint8_t index) {
     ++Xpos;
     if (Xpos == idesc.id_Width) NextRow();
 }
+
+// Copies count bytes (1 to 16) exactly, with no byte written past the last.
+inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::uint32_t count) {
+    if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + count - 2, from + count - 2, 2);
+    } else {
+        *to = *from;
+    }
+}
+
+// Original cells of the current row saved while a short string's copy runs past its end.
+extern std::uint8_t RowShadow[65536 + 16];
+
+// The raster position of the current row, copied into locals so that a decode loop keeps
+// it in registers. Strings that lie wholly inside the row, in the image and on the canvas,
+// are copied straight into it; every other pixel goes through AddPixel.
+//
+// A short string is copied as a whole 16-byte block when the row has room for it: the
+// cells after the string then hold stray bytes until the following pixels arrive. Their
+// original values are saved in RowShadow first (cells from x up to dirty are stray), and
+// Restore puts them back wherever the pixels stop coming, so what ends on the canvas is
+// exactly what placing the pixels one by one would leave.
+struct RasterCursor {
+    std::uint8_t* base;
+    std::uint32_t x;
+    std::uint32_t room;   // 0 when the row is off the canvas
+    std::uint32_t width;
+    std::uint32_t dirty;  // cells x up to dirty hold stray bytes (when dirty > x)
+
+    void Load() {
+        base = RowBase;
+        x = Xpos;
+        room = base != nullptr ? RowRoom : 0;
+        width = idesc.id_Width;
+        dirty = 0;
+    }
+    void Store() const { Xpos = static_cast<std::uint16_t>(x); }
+
+    // Puts the stray cells back: before pixels go one by one, and when decoding stops.
+    void Restore() {
+        if (dirty > x) std::memcpy(base + x, RowShadow + x, dirty - x);
+        dirty = 0;
+    }
+
+    // count pixels from a string whose buffer holds at least 16 bytes when count <= 16
+    void Put(const std::uint8_t* pixels, std::uint32_t count) {
+        if (count <= 16 && x + 32 <= room) {
+            if (dirty < x) dirty = x;
+            std::memcpy(RowShadow + dirty, base + dirty, 16);  // cells up to x + 16 were untouched
+            std::memcpy(base + x, pixels, 16);
+            dirty = x + 16;
+            x += count;
+            return;  // a row ends only within its last 32 cells
+        }
+        PutNearRowEnd(pixels, count);
+    }
+    void Put(std::uint8_t pixel) {
+        if (x + 1 < room) {
+            base[x++] = pixel;
+            return;
+        }
+        PutNearRowEnd(&pixel, 1);
+    }
+
+    // The cases of Put that are rare: strings near or past the end of the row's room.
+    void PutNearRowEnd(const std::uint8_t* pixels, std::uint32_t count);
+
+private:
+    void EndRow() {
+        Store();
+        NextRow();
+        Load();
+    }
+};

@@ -8,7 +8,9 @@
 #include "gif/decoder.h"
 #include "program_state.h"
 
-int DecodeGifBytes(const std::uint8_t* data, std::size_t size) {
+int DecodeGifBytes(const std::uint8_t* data, std::size_t size) { return DecodeGifBytesWith(DoImage, data, size); }
+
+int DecodeGifBytesWith(std::uint16_t (*decode)(std::FILE*), const std::uint8_t* data, std::size_t size) {
     ResetState();
     if (size < 13) return -1;
     gdesc.gd_Width = static_cast<std::uint16_t>(data[6] | data[7] << 8);
@@ -33,7 +35,7 @@ int DecodeGifBytes(const std::uint8_t* data, std::size_t size) {
     int images = 0;
     for (int c = std::fgetc(fh); c == ','; c = std::fgetc(fh)) {
         ++images;
-        if (DoImage(fh) != 0) break;
+        if (decode(fh) != 0) break;
     }
     std::fclose(fh);
     return images;

@@ -3,8 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Reads the screen descriptor and global table, allocates the canvas and decodes every
 // image block up to the trailer or the first other block. Answers the number of images
 // decoded, or -1 when the header is short. The decoder's report goes to standard output.
 int DecodeGifBytes(const std::uint8_t* data, std::size_t size);
+
+// The same with another image block decoder in place of DoImage.
+int DecodeGifBytesWith(std::uint16_t (*decode)(std::FILE*), const std::uint8_t* data, std::size_t size);

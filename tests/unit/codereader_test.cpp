@@ -75,7 +75,7 @@ TEST_F(CodeReader, FailuresAnswerTheEndCodeAndRepeat) {
         EXPECT_EQ(Printed([&] { code = Codes(fh, 3, 1)[0]; }), "\nI/O Error during decompression.\n");
         EXPECT_EQ(code, 5);
         EXPECT_EQ(ReadError, 1);
-        EXPECT_EQ(ReadMask, 0);
+        EXPECT_EQ(BitsLeft, 0);
         EXPECT_EQ(Printed([&] { code = Codes(fh, 3, 1)[0]; }), "\nI/O Error during decompression.\n");
         EXPECT_EQ(code, 5);
     }

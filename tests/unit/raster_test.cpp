@@ -9,8 +9,7 @@ namespace {
 
 void StartImage(std::uint16_t left, std::uint16_t top, std::uint16_t width, std::uint16_t height, bool interlaced) {
     idesc = ImageDesc{left, top, width, height, 0};
-    Xpos = Ypos = 0;
-    interleave = interlaced ? 1 : 0;
+    StartRaster(interlaced ? 1 : 0);
 }
 
 // Rows of a one-pixel-wide image in the order they receive pixels.

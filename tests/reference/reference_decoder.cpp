@@ -1,0 +1,190 @@
+// The reference image decoder: a literal rendering of the decoding rules.
+#include "reference_decoder.h"
+
+#include <cstring>
+
+#include "canvas.h"
+#include "decode_bytes.h"
+#include "driver.h"
+#include "gif/decoder.h"
+#include "gif/raster.h"
+#include "wrap16.h"
+
+namespace {
+
+// The reader's own place in the bit stream.
+std::uint8_t RefData[256];
+std::int16_t RefCount;
+std::int16_t RefPointer;
+std::uint8_t RefByte;
+std::uint8_t RefMask;
+std::int16_t RefError;
+std::int16_t RefEnded;
+
+std::int16_t RefReadCode(std::FILE* fh) {
+    if (RefEnded != 0) return EOFCode;
+    std::int16_t temp = 0;
+    const std::uint16_t DstMasked = static_cast<std::uint16_t>(1U << CodeSize);
+    for (std::uint16_t mask = 1; mask != DstMasked; mask = static_cast<std::uint16_t>(mask << 1)) {
+        if (RefMask == 0) {
+            if (RefPointer == RefCount) {
+                const int size = std::fgetc(fh);
+                if (size == EOF) {
+                    std::printf("\nI/O Error during decompression.\n");
+                    RefError = 1;
+                    return EOFCode;
+                }
+                if (size == 0) {
+                    RefEnded = 1;
+                    return EOFCode;
+                }
+                if (std::fread(RefData, 1, static_cast<std::size_t>(size), fh) < static_cast<std::size_t>(size)) {
+                    std::printf("\nI/O Error during decompression.\n");
+                    RefError = 1;
+                    return EOFCode;
+                }
+                RefCount = static_cast<std::int16_t>(size);
+                RefPointer = 0;
+            }
+            RefMask = 1;
+            RefByte = RefData[RefPointer++];
+        }
+        if ((RefMask & RefByte) != 0) temp = static_cast<std::int16_t>(temp | mask);
+        RefMask = static_cast<std::uint8_t>(RefMask << 1);
+    }
+    return temp;
+}
+
+void RefAddPixel(std::uint8_t index) {
+    if (interleave > 4) return;
+    const std::uint16_t XStore = as_unsigned16(Xpos + idesc.id_Left);
+    const std::uint16_t YStore = as_unsigned16(Ypos + idesc.id_Top);
+    if (Xpos < idesc.id_Width && Ypos < idesc.id_Height && YStore < gdesc.gd_Height && XStore <= gdesc.gd_Width) {
+        BitPlane[YStore][XStore] = index;
+    }
+    Xpos = as_unsigned16(Xpos + 1);
+    if (Xpos == idesc.id_Width) {
+        Xpos = 0;
+        Ypos = as_unsigned16(Ypos + LeaveStep[interleave]);
+        if (Ypos >= idesc.id_Height) {
+            do {
+                interleave = as_unsigned16(interleave + 1);
+                if (interleave == 5) return;
+                Ypos = LeaveFirst[interleave];
+            } while (Ypos >= idesc.id_Height);
+        }
+    }
+}
+
+}  // namespace
+
+std::uint16_t ReferenceDoImage(std::FILE* fh) {
+    std::printf("Image #%ld encountered.\n", static_cast<long>(ImageNumber));
+    ++ImageNumber;
+    std::uint8_t raw[9];
+    if (std::fread(raw, 1, 9, fh) < 9) ERROR("Error reading image descriptor.\n");
+    idesc.id_Left = static_cast<std::uint16_t>(raw[0] | raw[1] << 8);
+    idesc.id_Top = static_cast<std::uint16_t>(raw[2] | raw[3] << 8);
+    idesc.id_Width = static_cast<std::uint16_t>(raw[4] | raw[5] << 8);
+    idesc.id_Height = static_cast<std::uint16_t>(raw[6] | raw[7] << 8);
+    idesc.id_Info = raw[8];
+    interleave = (idesc.id_Info & 0x40) != 0 ? 1 : 0;
+    std::printf("Xpos from %d to %d, Ypos from %d to %d, %sinterlaced.\n", int{wrap16(idesc.id_Left)},
+                int{wrap16(idesc.id_Left + idesc.id_Width - 1)}, int{wrap16(idesc.id_Top)},
+                int{wrap16(idesc.id_Top + idesc.id_Height - 1)}, interleave == 1 ? "" : "not ");
+
+    std::int16_t colours = 0;
+    if ((idesc.id_Info & 0x80) != 0) {
+        colours = static_cast<std::int16_t>(1 << ((idesc.id_Info & 7) + 1));
+        std::printf("Local colour map contains %d entries.\n", int{colours});
+        for (std::int16_t index = 0; index < colours; ++index) {
+            if (std::fread(&LocalColourTable[index], 1, 3, fh) < 3) ERROR("......Error reading local colour\n");
+        }
+    } else {
+        colours = static_cast<std::int16_t>(1 << ((gdesc.gd_ColInfo & 7) + 1));
+        for (std::int16_t index = 0; index < colours; ++index) LocalColourTable[index] = GlobalColourTable[index];
+    }
+    Ypos = 0;
+    Xpos = 0;
+
+    const int size = std::fgetc(fh);
+    if (size == EOF) ERROR("\n......I/O Error during decompression.\n");
+    if (size > 11) {
+        std::printf("\nCorrupt GIF file (code size)\n");
+        return 1;
+    }
+    CodeSize = static_cast<std::uint8_t>(size);
+    const std::int16_t ClearCode = static_cast<std::int16_t>(1 << CodeSize);
+    EOFCode = static_cast<std::int16_t>(ClearCode + 1);
+    const std::int16_t FirstFree = static_cast<std::int16_t>(ClearCode + 2);
+    std::int16_t FreeCode = FirstFree;
+    CodeSize = static_cast<std::uint8_t>(CodeSize + 1);
+    const std::uint8_t InitCodeSize = CodeSize;
+    std::int16_t MaxCode = static_cast<std::int16_t>(1 << CodeSize);
+    std::int16_t OutCount = 0;
+    RefMask = 0;
+    RefError = 0;
+    RefEnded = 0;
+    RefCount = 0;
+    RefPointer = 0;
+    const auto BitMask = static_cast<std::uint8_t>(colours - 1);
+    // pixel values lie below both the colour count and the clear code
+    const std::uint16_t PixelMax = BitMask < ClearCode ? BitMask : static_cast<std::uint16_t>(ClearCode - 1);
+    std::int16_t OldCode = 0;
+    std::uint8_t FinChar = 0;
+
+    std::int16_t Code = RefReadCode(fh);
+    while (Code != EOFCode) {
+        if (RefError != 0) return 1;
+        if (Code == ClearCode) {
+            CodeSize = InitCodeSize;
+            MaxCode = static_cast<std::int16_t>(1 << CodeSize);
+            FreeCode = FirstFree;
+            Code = RefReadCode(fh);
+            OldCode = Code;
+            FinChar = static_cast<std::uint8_t>(Code);
+            RefAddPixel(FinChar);
+        } else {
+            const std::int16_t InCode = Code;
+            std::int16_t CurCode = Code;
+            if (CurCode >= FreeCode) {
+                CurCode = OldCode;
+                OutCode[OutCount++] = FinChar;
+            }
+            while (as_unsigned16(CurCode) > PixelMax) {
+                if (OutCount > 1024) {
+                    std::printf("\nCorrupt GIF file (OutCount)\n");
+                    return 1;
+                }
+                OutCode[OutCount++] = Suffix[CurCode];
+                CurCode = static_cast<std::int16_t>(Prefix[CurCode]);
+            }
+            FinChar = static_cast<std::uint8_t>(CurCode);
+            RefAddPixel(FinChar);
+            for (std::int16_t index = static_cast<std::int16_t>(OutCount - 1); index >= 0; --index) {
+                RefAddPixel(OutCode[index]);
+            }
+            OutCount = 0;
+            if (FreeCode < 4096) {
+                Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
+                Suffix[FreeCode] = FinChar;
+                ++FreeCode;
+                if (FreeCode >= MaxCode && CodeSize < 12) {
+                    CodeSize = static_cast<std::uint8_t>(CodeSize + 1);
+                    MaxCode = static_cast<std::int16_t>(MaxCode << 1);
+                }
+            }
+            OldCode = InCode;
+        }
+        Code = RefReadCode(fh);
+    }
+    if (RefEnded != 0) return 0;
+    const int after = std::fgetc(fh);
+    if (after == EOF) return 1;
+    if (after != 0) std::printf("Warning:  Unaligned packet.\n");
+    return 0;
+}
+
+int ReferenceDecodeGifBytes(const std::uint8_t* data, std::size_t size) {
+    return DecodeGifBytesWith(ReferenceDoImage, data, size);
+}

@@ -1,0 +1,167 @@
+// The fast image decoder against the plain reference decoder: same pixels, tables, output.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "canvas.h"
+#include "decode_bytes.h"
+#include "gif/decoder.h"
+#include "program_exit.h"
+#include "reference_decoder.h"
+#include "support.h"
+
+namespace {
+
+struct Outcome {
+    int images = 0;
+    int exitStatus = -1;  // the status of a fatal exit, -1 when there was none
+    std::string printed;
+    Bytes canvas;
+    std::vector<std::uint16_t> prefix;
+    Bytes suffix;
+    Bytes colours;
+    ImageDesc desc{};
+};
+
+Outcome RunDecoder(int (*decode)(const std::uint8_t*, std::size_t), const Bytes& gif) {
+    Outcome o;
+    o.printed = Printed([&] {
+        try {
+            o.images = decode(gif.data(), gif.size());
+        } catch (const ProgramExit& e) {
+            o.exitStatus = e.status;
+        }
+    });
+    // (a screen of more than 16 million cells is compared by its report alone)
+    if (BitPlane != nullptr && gdesc.gd_Height > 0 && std::size_t{gdesc.gd_Height} * gdesc.gd_Width < (1U << 24)) {
+        const std::size_t cells = std::size_t{gdesc.gd_Height} * (std::size_t{gdesc.gd_Width} + 1);
+        o.canvas.assign(BitPlane[0], BitPlane[0] + cells);
+    }
+    o.prefix.assign(Prefix, Prefix + TableSize);
+    o.suffix.assign(Suffix, Suffix + TableSize);
+    o.colours.assign(reinterpret_cast<const std::uint8_t*>(LocalColourTable),
+                     reinterpret_cast<const std::uint8_t*>(LocalColourTable) + sizeof LocalColourTable);
+    o.desc = idesc;
+    return o;
+}
+
+void ExpectSame(const Bytes& gif, const std::string& what) {
+    const Outcome fast = RunDecoder(DecodeGifBytes, gif);
+    const Outcome slow = RunDecoder(ReferenceDecodeGifBytes, gif);
+    EXPECT_EQ(fast.images, slow.images) << what;
+    EXPECT_EQ(fast.exitStatus, slow.exitStatus) << what;
+    EXPECT_EQ(fast.printed, slow.printed) << what;
+    EXPECT_TRUE(fast.canvas == slow.canvas) << what << ": the canvases differ";
+    EXPECT_TRUE(fast.prefix == slow.prefix && fast.suffix == slow.suffix) << what << ": the tables differ";
+    EXPECT_TRUE(fast.colours == slow.colours) << what;
+    EXPECT_EQ(std::memcmp(&fast.desc, &slow.desc, sizeof(ImageDesc)), 0) << what;
+}
+
+TEST(Agreement, EveryFixture) {
+    const std::filesystem::path top = std::filesystem::path(QUIBRA_TEST_DATA).parent_path().parent_path();
+    int files = 0;
+    for (const auto& dir : {top / "tests" / "data", top / "examples"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() != ".gif") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            ExpectSame(Bytes(std::istreambuf_iterator<char>(in), {}), entry.path().filename().string());
+            ++files;
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(top / "tests" / "e2e" / "cases")) {
+        std::ifstream in(entry.path() / "input.gif", std::ios::binary);
+        if (!in) continue;
+        ExpectSame(Bytes(std::istreambuf_iterator<char>(in), {}), entry.path().filename().string());
+        ++files;
+    }
+    EXPECT_GT(files, 20);
+}
+
+// A random stream: a small screen and a few images whose codes mostly follow the code
+// width as a decoder grows it, with clears, long runs, codes past the free code, odd
+// minimum code sizes, and colour counts above and below the clear code.
+Bytes RandomGif(std::mt19937& rng) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int w = pick(1, 48), h = pick(1, 40);
+    const std::uint8_t colInfo = static_cast<std::uint8_t>(pick(0, 7) | (pick(0, 1) << 7));
+    Bytes gif = {'G', 'I', 'F', '8', '7', 'a', std::uint8_t(w), 0, std::uint8_t(h), 0, colInfo, 0, 0};
+    if (colInfo & 0x80)
+        for (int i = 0; i < 3 * (2 << (colInfo & 7)); ++i) gif.push_back(std::uint8_t(pick(0, 255)));
+    const int images = pick(1, 3);
+    for (int n = 0; n < images; ++n) {
+        const int iw = pick(0, 9) == 0 ? pick(0, 70) : pick(1, w), ih = pick(0, 9) == 0 ? pick(0, 70) : pick(1, h);
+        const int left = pick(0, 5) == 0 ? pick(0, 65535) : pick(0, w), top = pick(0, 5) == 0 ? pick(0, 65535) : pick(0, h);
+        const std::uint8_t info = static_cast<std::uint8_t>(pick(0, 7) | (pick(0, 1) << 6) | (pick(0, 3) == 0 ? 0x80 : 0));
+        Bytes colours;
+        if (info & 0x80)
+            for (int i = 0; i < 3 * (2 << (info & 7)); ++i) colours.push_back(std::uint8_t(pick(0, 255)));
+        const int minSize = pick(0, 20) == 0 ? pick(0, 11) : pick(2, 8);
+        const int clear = 1 << minSize;
+        std::vector<std::pair<int, int>> codes;
+        int width = minSize + 1, freeCode = clear + 2;
+        bool afterClear = false;
+        if (pick(0, 4) != 0) {
+            codes.push_back({clear, width});
+            afterClear = true;
+        }
+        const int count = pick(0, 3) == 0 ? pick(0, 6000) : pick(0, 400);
+        int run = 0;
+        for (int k = 0; k < count; ++k) {
+            int code;
+            const int kind = pick(0, 999);
+            if (kind < 15) {
+                code = clear;
+            } else if (kind < 18) {
+                code = pick(0, (1 << width) - 1);  // anything the width can carry: may loop the table
+            } else if (kind < 100 || run > 0) {
+                code = std::min(freeCode, (1 << width) - 1);  // the next free code: strings that grow
+                run = run > 0 ? run - 1 : (pick(0, 19) == 0 ? pick(0, 80) : 0);
+            } else {
+                code = pick(0, std::min(freeCode, (1 << width) - 1));
+            }
+            if (code == clear + 1) code = clear + 2 < (1 << width) ? clear + 2 : 0;
+            codes.push_back({code, width});
+            if (code == clear) {
+                width = minSize + 1;
+                freeCode = clear + 2;
+                afterClear = true;
+                continue;
+            }
+            if (afterClear) {
+                afterClear = false;
+                continue;
+            }
+            if (freeCode < 4096) {
+                ++freeCode;
+                if (freeCode >= (1 << width) && width < 12) ++width;
+            }
+        }
+        if (pick(0, 9) != 0) codes.push_back({clear + 1, width});
+        Bytes data = PackCodes(codes);
+        Bytes blocks = SubBlocks(data, static_cast<std::size_t>(pick(1, 255)), pick(0, 9) != 0);
+        gif = gif + Bytes{','} + ImageBlock(std::uint16_t(left), std::uint16_t(top), std::uint16_t(iw),
+                                            std::uint16_t(ih), info, colours, std::uint8_t(minSize), blocks);
+    }
+    gif.push_back(';');
+    // Corruption: a few bytes changed, or the stream cut short.
+    const int damage = pick(0, 3);
+    for (int k = 0; k < damage && gif.size() > 14; ++k)
+        gif[static_cast<std::size_t>(pick(13, int(gif.size()) - 1))] = std::uint8_t(pick(0, 255));
+    if (pick(0, 5) == 0) gif.resize(static_cast<std::size_t>(pick(13, int(gif.size()))));
+    return gif;
+}
+
+TEST(Agreement, SeededRandomAndCorruptedStreams) {
+    std::mt19937 rng(20261222);
+    for (int n = 0; n < 3000; ++n) {
+        const Bytes gif = RandomGif(rng);
+        ExpectSame(gif, "random stream " + std::to_string(n));
+        if (HasFailure()) break;
+    }
+}
+
+}  // namespace
