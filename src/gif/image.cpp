@@ -156,9 +156,52 @@ std::uint16_t DoImage(std::FILE* fh) {
     const std::int16_t EndCode = EOFCode;
     unsigned width = CodeSize;
 
+    // Places the string of any code but a kept short one, the clear code and the end code:
+    // a long kept string, one found by walking, or, for a code not in the table yet, the
+    // previous string followed by its own first pixel. False for a string too long to place.
+    auto placeOther = [&](std::int16_t code) {
+        if (code < FreeCode) {
+            const std::uint16_t length = Kept[code].length;
+            if (length > LongestString) return false;
+            if (length != 0) {
+                FinChar = KeptPixels(code)[0];
+                raster.Put(KeptPixels(code), length);
+                return true;
+            }
+            const std::uint16_t walked = Walk(code, 0, PixelMax);
+            if (walked == 0) return false;
+            FinChar = Walked[0];
+            raster.Put(Walked, walked);
+            return true;
+        }
+        const std::uint8_t last = FinChar;
+        if (OldCode < FreeCode && Kept[OldCode].length != 0) {
+            if (Kept[OldCode].length >= LongestString) return false;
+            FinChar = KeptPixels(OldCode)[0];
+            raster.Put(KeptPixels(OldCode), Kept[OldCode].length);
+        } else {
+            OutCode[0] = last;
+            const std::uint16_t walked = Walk(OldCode, 1, PixelMax);
+            if (walked == 0) return false;
+            FinChar = Walked[0];
+            raster.Put(Walked, walked - 1U);
+        }
+        raster.Put(last);
+        return true;
+    };
+
+    bool readFailed = false;
     std::int16_t Code = codes.Next(fh, width);
-    while (Code != EndCode && ReadError == 0) {
-        if (Code == ClearCode) {
+    for (;;) {
+        const std::int16_t InCode = Code;
+        const std::uint16_t length = Kept[Code].length;  // meant only below FreeCode
+        if (Code < FreeCode && length - 1U < ShortString) {
+            // the common case, tested first: a kept short string, or a pixel value
+            FinChar = Kept[Code].string[0];
+            raster.Put(Kept[Code].string, length);
+        } else if (Code == EndCode) {
+            break;
+        } else if (Code == ClearCode) {
             width = InitCodeSize;
             MaxCode = static_cast<std::int16_t>(1 << width);
             FreeCode = FirstFree;
@@ -167,75 +210,38 @@ std::uint16_t DoImage(std::FILE* fh) {
             // the code after a clear is placed as a pixel at once, whatever it is
             FinChar = static_cast<std::uint8_t>(Code);
             raster.Put(FinChar);
-        } else {
-            const std::int16_t InCode = Code;
-            if (Code < FreeCode) {
-                const std::uint16_t length = Kept[Code].length;
-                if (length - 1U < ShortString) {  // the common case, tested first
-                    FinChar = Kept[Code].string[0];
-                    raster.Put(Kept[Code].string, length);
-                } else if (length != 0) {
-                    if (length > LongestString) {
-                        tooLong = true;
-                        break;
-                    }
-                    const std::uint8_t* string = KeptPixels(Code);
-                    FinChar = string[0];
-                    raster.Put(string, length);
-                } else {
-                    const std::uint16_t walked = Walk(Code, 0, PixelMax);
-                    if (walked == 0) {
-                        tooLong = true;
-                        break;
-                    }
-                    FinChar = Walked[0];
-                    raster.Put(Walked, walked);
-                }
-            } else {
-                // not in the table yet: the previous string followed by its own first pixel
-                const std::uint8_t last = FinChar;
-                if (OldCode < FreeCode && Kept[OldCode].length != 0) {
-                    if (Kept[OldCode].length >= LongestString) {
-                        tooLong = true;
-                        break;
-                    }
-                    const std::uint8_t* string = KeptPixels(OldCode);
-                    FinChar = string[0];
-                    raster.Put(string, Kept[OldCode].length);
-                } else {
-                    OutCode[0] = last;
-                    const std::uint16_t walked = Walk(OldCode, 1, PixelMax);
-                    if (walked == 0) {
-                        tooLong = true;
-                        break;
-                    }
-                    FinChar = Walked[0];
-                    raster.Put(Walked, walked - 1U);
-                }
-                raster.Put(last);
+            Code = codes.Next(fh, width);
+            // a read that failed after the clear, followed by one that did not, stops here
+            if (ReadError != 0 && Code != EndCode) {
+                readFailed = true;
+                break;
             }
-
-            if (FreeCode < TableSize) {  // a full table defines nothing more
-                Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
-                Suffix[FreeCode] = FinChar;
-                const std::uint16_t oldLength = Kept[OldCode].length;  // meant only below FreeCode
-                if (OldCode < FreeCode && oldLength - 1U < ShortString - 1U) {  // stays short
-                    Kept[FreeCode] = Kept[OldCode];
-                    Kept[FreeCode].string[oldLength] = FinChar;
-                    Kept[FreeCode].length = static_cast<std::uint16_t>(oldLength + 1);
-                } else if (OldCode < FreeCode && oldLength != 0) {
-                    KeepLonger(FreeCode, OldCode, FinChar);
-                } else {
-                    Kept[FreeCode].length = 0;
-                }
-                ++FreeCode;
-                if (FreeCode >= MaxCode && width < MaxCodeBits) {
-                    ++width;
-                    MaxCode = static_cast<std::int16_t>(MaxCode << 1);
-                }
-            }
-            OldCode = InCode;
+            continue;
+        } else if (!placeOther(Code)) {
+            tooLong = true;
+            break;
         }
+
+        if (FreeCode < TableSize) {  // a full table defines nothing more
+            Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
+            Suffix[FreeCode] = FinChar;
+            const std::uint16_t oldLength = Kept[OldCode].length;  // meant only below FreeCode
+            if (OldCode < FreeCode && oldLength - 1U < ShortString - 1U) {  // stays short
+                Kept[FreeCode] = Kept[OldCode];
+                Kept[FreeCode].string[oldLength] = FinChar;
+                Kept[FreeCode].length = static_cast<std::uint16_t>(oldLength + 1);
+            } else if (OldCode < FreeCode && oldLength != 0) {
+                KeepLonger(FreeCode, OldCode, FinChar);
+            } else {
+                Kept[FreeCode].length = 0;
+            }
+            ++FreeCode;
+            if (FreeCode >= MaxCode && width < MaxCodeBits) {
+                ++width;
+                MaxCode = static_cast<std::int16_t>(MaxCode << 1);
+            }
+        }
+        OldCode = InCode;
         Code = codes.Next(fh, width);
     }
     codes.Store();
@@ -247,7 +253,7 @@ std::uint16_t DoImage(std::FILE* fh) {
         std::printf("\nCorrupt GIF file (OutCount)\n");
         return 1;
     }
-    if (ReadError != 0 && Code != EndCode) return 1;
+    if (readFailed) return 1;
 
     if (DataEnded != 0) return 0;  // the terminator has been read already
     const int after = std::fgetc(fh);
