@@ -57,15 +57,23 @@ double Stb(const Bytes& b) {
     return 1.0;
 }
 
-double MedianSeconds(double (*decode)(const Bytes&), const Bytes& b, int reps) {
-    std::vector<double> times;
+// Times the decoders in turn, round after round, so that a slow spell of the machine
+// falls on all of them alike; answers each one's median seconds, or -1 on failure.
+std::vector<double> MedianSeconds(const std::vector<double (*)(const Bytes&)>& decoders, const Bytes& b, int reps) {
+    std::vector<std::vector<double>> times(decoders.size());
     for (int i = 0; i < reps; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (decode(b) == 0) return -1;
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        for (std::size_t d = 0; d < decoders.size(); ++d) {
+            const auto start = std::chrono::steady_clock::now();
+            if (decoders[d](b) == 0) return std::vector<double>(decoders.size(), -1);
+            times[d].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::vector<double> medians;
+    for (auto& t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
 }
 
 }  // namespace
@@ -77,7 +85,7 @@ int main(int argc, char** argv) {
     }
     report = fdopen(dup(1), "w");
     if (report == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) return 2;
-    int reps = 7;
+    int reps = 9;
     int first = 1;
     if (argc > 3 && std::strcmp(argv[1], "-r") == 0) {
         reps = std::atoi(argv[2]);
@@ -94,9 +102,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double pixels = double(bytes[6] | bytes[7] << 8) * double(bytes[8] | bytes[9] << 8) / 1e6;
-        const double q = MedianSeconds(Quibra, bytes, reps);
-        const double g = MedianSeconds(Giflib, bytes, reps);
-        const double s = MedianSeconds(Stb, bytes, reps);
+        const std::vector<double> m = MedianSeconds({Quibra, Giflib, Stb}, bytes, reps);
+        const double q = m[0], g = m[1], s = m[2];
         std::string name = argv[i];
         name = name.substr(name.find_last_of('/') + 1);
         std::fprintf(report, "%-16s %10.1f %10.1f %10.1f %11.2fx %9.2fx\n", name.c_str(), pixels / q, pixels / g,
