@@ -47,6 +47,17 @@ void FocusPrefix(ViewState& vs, const char* message) {
     vs.bot = 256;
 }
 
+// Pans an origin back by a sixth of the view, when it lies at least that far in.
+void PanBack(std::int16_t& origin, std::int16_t view) {
+    if (origin >= view / 6) origin = wrap16(origin - view / 6);
+}
+
+// Pans an origin on by a sixth of the view, while the view and two cells more end inside
+// the image's extent (the sum wraps to 16 bits and is compared unsigned).
+void PanOn(std::int16_t& origin, std::int16_t view, std::int16_t cell, std::uint16_t extent) {
+    if (as_unsigned16(view + origin + 2 * cell) < extent) origin = wrap16(origin + view / 6);
+}
+
 void ApplyCommand(ViewState& vs, const char* name) {
     const std::int16_t V = wrap16(vs.dy * gy);  // view height in image rows
     const std::int16_t W = wrap16(vs.dx * gx);  // view width in image columns
@@ -68,19 +79,19 @@ void ApplyCommand(ViewState& vs, const char* name) {
         case 'c': CaptureOpen(name); break;
         case 'u':
             FocusPrefix(vs, "Adjusting focus, Moving up...");
-            if (vs.iy >= V / 6) vs.iy = wrap16(vs.iy - V / 6);
+            PanBack(vs.iy, V);
             break;
         case 'd':
             FocusPrefix(vs, "Adjusting focus, Moving down...");
-            if (as_unsigned16(V + vs.iy + 2 * vs.dy) < idesc.id_Height) vs.iy = wrap16(vs.iy + V / 6);
+            PanOn(vs.iy, V, vs.dy, idesc.id_Height);
             break;
         case 'l':
             FocusPrefix(vs, "Adjusting focus, Moving left...");
-            if (vs.ix >= W / 6) vs.ix = wrap16(vs.ix - W / 6);
+            PanBack(vs.ix, W);
             break;
         case 'r':
             FocusPrefix(vs, "Adjusting focus, Moving right...");
-            if (as_unsigned16(W + vs.ix + 2 * vs.dx) < idesc.id_Width) vs.ix = wrap16(vs.ix + W / 6);
+            PanOn(vs.ix, W, vs.dx, idesc.id_Width);
             break;
         case 'z':
             FocusPrefix(vs, "Adjusting focus, Zooming in...");

@@ -211,22 +211,19 @@ class Viewer:
             if self.capture is None:
                 self.capture = b""
             self.capture += b"\n" + self.name
-        elif c == "u":
-            self.prefix(b"Adjusting focus, Moving up...")
-            if self.iy >= tdiv(v, 6):
-                self.iy = s16(self.iy - tdiv(v, 6))
-        elif c == "d":
-            self.prefix(b"Adjusting focus, Moving down...")
-            if u16(v + self.iy + 2 * self.dy) < height:
-                self.iy = s16(self.iy + tdiv(v, 6))
-        elif c == "l":
-            self.prefix(b"Adjusting focus, Moving left...")
-            if self.ix >= tdiv(w, 6):
-                self.ix = s16(self.ix - tdiv(w, 6))
-        elif c == "r":
-            self.prefix(b"Adjusting focus, Moving right...")
-            if u16(w + self.ix + 2 * self.dx) < width:
-                self.ix = s16(self.ix + tdiv(w, 6))
+        elif c in "udlr":
+            self.prefix(b"Adjusting focus, Moving " + {"u": b"up", "d": b"down", "l": b"left", "r": b"right"}[c] + b"...")
+            vertical = c in "ud"
+            origin, view = (self.iy, v) if vertical else (self.ix, w)
+            cell, extent = (self.dy, height) if vertical else (self.dx, width)
+            if c in "ul" and origin >= tdiv(view, 6):
+                origin = s16(origin - tdiv(view, 6))
+            if c in "dr" and u16(view + origin + 2 * cell) < extent:
+                origin = s16(origin + tdiv(view, 6))
+            if vertical:
+                self.iy = origin
+            else:
+                self.ix = origin
         elif c == "z":
             self.prefix(b"Adjusting focus, Zooming in...")
             self.dx, self.dy = self.dx - 1, self.dy - 2
