@@ -24,8 +24,8 @@ constexpr std::uint16_t LongestString = OutStackSize + 1;  // 1026 pixels: the s
 // leads into entries that may change or date from an earlier image, so such codes walk.
 // Short strings sit close together, where most of a photograph's strings are found. The
 // pixel values count as kept strings of one pixel, and the codes between them and the first
-// free code as strings that are not kept, so one test sorts every code.
-// A code's length and its string, when short, share one 16-byte entry.
+// free code as strings that are not kept, so one test sorts every code. A code's length
+// and its string, when short, share one 16-byte entry.
 constexpr std::uint16_t ShortString = 14;
 struct alignas(16) KeptEntry {
     std::uint8_t string[ShortString];
