@@ -7,6 +7,7 @@ Prints each case's time and peak resident memory.
 """
 import os
 import random
+import resource
 import struct
 import subprocess
 import sys
@@ -100,6 +101,23 @@ def ending(stdout):
     return lines[-1].decode(errors="replace")[:40] if lines else ""
 
 
+def memory_refused(program, work):
+    """A 65535 by 65535 screen with the address space held to 1 GiB: the canvas cannot be
+    had, and the program says so. Answers what is wrong, or None."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+    with open(os.path.join(work, "input.gif"), "wb") as f:
+        f.write(screen(65535, 65535) + b";")
+    r = subprocess.run([program, "input.gif"], cwd=work, input=b"q\n", capture_output=True, timeout=TIME_LIMIT,
+                       preexec_fn=limit)
+    want = b'Quibra Ver 1.9\nSignature = "GIF87a", Width = 65535, Height = 65535\n' \
+           b"No global colour map supplied, using internal.\nNot enough memory\n"
+    if r.returncode != 1 or r.stdout != want:
+        return f"status {r.returncode}, output {r.stdout[-80:]!r}"
+    return None
+
+
 def main():
     peak, program = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     bound = "--no-memory-bound" not in sys.argv
@@ -125,6 +143,11 @@ def main():
                   (f"  FAILED: {wrong}" if wrong else ""))
             failed += wrong is not None
             os.remove(os.path.join(work, "input.gif"))
+        if bound:  # a sanitizer build needs more address space than the limit leaves
+            wrong = memory_refused(program, work)
+            print(f"{'canvas refused under a 1 GiB address space':45} {'':8} {'':9}  " +
+                  ("Not enough memory" if wrong is None else f"FAILED: {wrong}"))
+            failed += wrong is not None
     sys.exit(1 if failed else 0)
 
 
