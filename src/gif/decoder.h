@@ -1,6 +1,7 @@
 // The image decoder's entry points and the state its parts share.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -48,10 +49,11 @@ struct CodeCursor {
     // sub-block is read only when a bit of it is needed, exactly as bit by bit.
     std::int16_t Next(std::FILE* fh, unsigned width) {
         if (have < width) {
-            if (CompDataCount - pointer >= 8) {
-                // Eight bytes of the sub-block in hand at once. Those that do not fit whole
-                // beside the bits held still land at their own places, so taking them again
-                // later changes nothing.
+            if (std::endian::native == std::endian::little && CompDataCount - pointer >= 8) {
+                // Eight bytes of the sub-block in hand at once (in memory order, which is the
+                // bit order only on a little-endian host). Those that do not fit whole beside
+                // the bits held still land at their own places, so taking them again later
+                // changes nothing.
                 std::uint64_t eight;
                 std::memcpy(&eight, CompData + pointer, 8);
                 bits |= eight << have;
