@@ -27,4 +27,4 @@ printf 'q\n' | "$build/quibra" "$build/inputs/flat.gif" | grep -q 'OutCount' && 
 echo
 "$build/bench/bench_decoders" "$build/inputs/photo.gif" "$build/inputs/flat.gif" "$build/inputs/noise.gif" \
     "$build/inputs/interlaced.gif"
-python3 "$here/whole_process.py" "$build/quibra" "$build/bench/peak" "$build/inputs/photo.gif"
+python3 "$here/whole_process.py" "$build/quibra" "$build/bench/bench_peak" "$build/inputs/photo.gif"
