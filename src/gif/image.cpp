@@ -7,50 +7,13 @@
 #include "../wrap16.h"
 #include "decoder.h"
 #include "raster.h"
+#include "strings.h"
 
 std::uint16_t Prefix[TableSize];
 std::uint8_t Suffix[TableSize];
 std::uint8_t OutCode[OutStackSize];
 
 namespace {
-
-constexpr std::uint16_t LongestString = OutStackSize + 1;  // 1026 pixels: the stack and the first pixel
-
-// Each table code defined since the last clear also keeps its whole string, so that it is
-// placed by copying rather than by walking Prefix and Suffix a pixel at a time. A string
-// is kept only when it is certain to equal what that walk gives: when the code's prefix is
-// a pixel value, or a code defined earlier since the same clear whose string is kept. A
-// prefix that pointed anywhere else (past the next free code, or below the first free one)
-// leads into entries that may change or date from an earlier image, so such codes walk.
-// Short strings sit close together, where most of a photograph's strings are found. The
-// pixel values count as kept strings of one pixel, and the codes between them and the first
-// free code as strings that are not kept, so one test sorts every code. A code's length
-// and its string, when short, share one 16-byte entry.
-constexpr std::uint16_t ShortString = 14;
-struct alignas(16) KeptEntry {
-    std::uint8_t string[ShortString];
-    std::uint16_t length;  // 0: not kept
-};
-static_assert(sizeof(KeptEntry) == 16, "an entry is copied and placed as one 16-byte block");
-KeptEntry Kept[TableSize];
-std::uint8_t KeptLong[TableSize][LongestString];
-
-const std::uint8_t* KeptPixels(std::int16_t code) {
-    return Kept[code].length <= ShortString ? Kept[code].string : KeptLong[code];
-}
-
-// Keeps the string of a new entry: the string of a kept code followed by one pixel.
-void KeepLonger(std::int16_t code, std::int16_t from, std::uint8_t pixel) {
-    const std::uint16_t length = Kept[from].length;
-    if (length < ShortString) {
-        Kept[code] = Kept[from];
-        Kept[code].string[length] = pixel;
-    } else if (length < LongestString) {  // a longer string is never placed
-        std::memcpy(KeptLong[code], KeptPixels(from), length);
-        KeptLong[code][length] = pixel;
-    }
-    Kept[code].length = static_cast<std::uint16_t>(length + 1);
-}
 
 std::uint8_t Walked[LongestString];  // a string found by walking, first pixel first
 
@@ -128,10 +91,9 @@ std::uint16_t DoImage(std::FILE* fh) {
     const std::int16_t ClearCode = static_cast<std::int16_t>(1 << CodeSize);
     EOFCode = static_cast<std::int16_t>(ClearCode + 1);
     const std::int16_t FirstFree = static_cast<std::int16_t>(ClearCode + 2);
-    std::int16_t FreeCode = FirstFree;
     ++CodeSize;
     const std::uint8_t InitCodeSize = CodeSize;
-    std::int16_t MaxCode = static_cast<std::int16_t>(1 << CodeSize);
+    const std::int16_t MaxCode = static_cast<std::int16_t>(1 << CodeSize);
     ResetCodeReader();
     const auto BitMask = static_cast<std::uint8_t>(colours - 1);
     // Codes up to BitMask are pixel values, but never a code from the clear code up: an
@@ -139,22 +101,27 @@ std::uint16_t DoImage(std::FILE* fh) {
     // codes after the end code are table codes although the table has that many colours.
     const std::uint16_t PixelMax = BitMask < ClearCode ? BitMask : static_cast<std::uint16_t>(ClearCode - 1);
 
+    ForgetKept(FirstFree, KeptTop);
     for (std::int16_t code = 0; code < FirstFree; ++code) {
         Kept[code].length = as_unsigned16(code) <= PixelMax ? 1 : 0;
         Kept[code].string[0] = static_cast<std::uint8_t>(code);
     }
+    KeptTop = TableSize;  // until the loop below says how far it defined codes
 
     // A stream that does not open with a clear code starts from code 0.
-    std::int16_t OldCode = 0;
-    std::uint8_t FinChar = 0;
-    CodeCursor codes{};
-    codes.Load();
-    RasterCursor raster{};
-    raster.Load();
+    Decoding state{};
+    state.codes.Load();
+    state.raster = RasterCursor::Here();
+    TableState& table = state.table;
+    table = TableState{FirstFree, MaxCode, 0, 0, CodeSize};
+    CodeCursor& codes = state.codes;
+    RasterCursor& raster = state.raster;
+    std::int16_t& FreeCode = table.FreeCode;
+    std::int16_t& OldCode = table.OldCode;
+    std::uint8_t& FinChar = table.FinChar;
+    unsigned& width = table.width;
     bool tooLong = false;
-    // Locals for what the loop reads at every code; CodeSize is stored back at the end.
     const std::int16_t EndCode = EOFCode;
-    unsigned width = CodeSize;
 
     // Places the string of any code but a kept short one, the clear code and the end code:
     // a long kept string, one found by walking, or, for a code not in the table yet, the
@@ -193,17 +160,17 @@ std::uint16_t DoImage(std::FILE* fh) {
     bool readFailed = false;
     std::int16_t Code = codes.Next(fh, width);
     for (;;) {
-        const std::int16_t InCode = Code;
-        const std::uint16_t length = Kept[Code].length;  // meant only below FreeCode
-        if (Code < FreeCode && length - 1U < ShortString) {
-            // the common case, tested first: a kept short string, or a pixel value
+        Code = ShortRun(state, fh, Code);
+        const std::uint16_t length = Kept[Code].length;
+        if (length - 1U < ShortString) {  // a short string near the row's end
             FinChar = Kept[Code].string[0];
             raster.Put(Kept[Code].string, length);
         } else if (Code == EndCode) {
             break;
         } else if (Code == ClearCode) {
             width = InitCodeSize;
-            MaxCode = static_cast<std::int16_t>(1 << width);
+            table.MaxCode = static_cast<std::int16_t>(1 << width);
+            ForgetKept(FirstFree, FreeCode);
             FreeCode = FirstFree;
             Code = codes.Next(fh, width);
             OldCode = Code;
@@ -221,33 +188,12 @@ std::uint16_t DoImage(std::FILE* fh) {
             tooLong = true;
             break;
         }
-
-        if (FreeCode < TableSize) {  // a full table defines nothing more
-            Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
-            Suffix[FreeCode] = FinChar;
-            const std::uint16_t oldLength = Kept[OldCode].length;  // meant only below FreeCode
-            // The string that stays short is KeepLonger's first case written out here: kept
-            // in the loop, it keeps noise and interlaced pictures a tenth faster.
-            if (OldCode < FreeCode && oldLength - 1U < ShortString - 1U) {  // stays short
-                Kept[FreeCode] = Kept[OldCode];
-                Kept[FreeCode].string[oldLength] = FinChar;
-                Kept[FreeCode].length = static_cast<std::uint16_t>(oldLength + 1);
-            } else if (OldCode < FreeCode && oldLength != 0) {
-                KeepLonger(FreeCode, OldCode, FinChar);
-            } else {
-                Kept[FreeCode].length = 0;
-            }
-            ++FreeCode;
-            if (FreeCode >= MaxCode && width < MaxCodeBits) {
-                ++width;
-                MaxCode = static_cast<std::int16_t>(MaxCode << 1);
-            }
-        }
-        OldCode = InCode;
+        table.Define(Code);
         Code = codes.Next(fh, width);
     }
+    KeptTop = FreeCode;
     codes.Store();
-    raster.Restore();
+    RestoreStray(raster);
     raster.Store();
     CodeSize = static_cast<std::uint8_t>(width);
     if (tooLong) {

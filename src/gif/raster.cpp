@@ -1,12 +1,15 @@
 // Raster placement: the row and pass logic at the end of each image row.
 #include "raster.h"
 
+#include <algorithm>
+#include <cstring>
+
 std::uint16_t Xpos;
 std::uint16_t Ypos;
 std::uint16_t interleave;
 std::uint8_t* RowBase;
 std::uint32_t RowRoom;
-std::uint8_t RowShadow[65536 + 16];
+std::uint8_t RowShadow[65536];
 
 namespace {
 
@@ -23,6 +26,7 @@ void FindRow() {
     const std::uint32_t onCanvas = std::uint32_t{gdesc.gd_Width} + 1 - idesc.id_Left;
     RowRoom = idesc.id_Width < onCanvas ? idesc.id_Width : onCanvas;
     RowBase = BitPlane[YStore] + idesc.id_Left;
+    std::memcpy(RowShadow, RowBase, RowRoom);
 }
 
 }  // namespace
@@ -46,19 +50,29 @@ void NextRow() {
     FindRow();
 }
 
-void RasterCursor::PutNearRowEnd(const std::uint8_t* pixels, std::uint32_t count) {
-    Restore();
-    if (x + count <= room) {
+void RestoreStray(RasterCursor at) {
+    if (at.base == nullptr) return;
+    // a block copied at x leaves strays in the 15 cells after it at most
+    const std::uint32_t end = std::min(at.x + 16, RowRoom);
+    if (end > at.x) std::memcpy(at.base + at.x, RowShadow + at.x, end - at.x);
+}
+
+RasterCursor PutNearRowEnd(RasterCursor at, const std::uint8_t* pixels, std::uint32_t count) {
+    RestoreStray(at);
+    const std::uint32_t room = at.base != nullptr ? RowRoom : 0;
+    if (at.x + count <= room) {
         if (count <= 16) {
-            CopyShort(base + x, pixels, count);
+            CopyShort(at.base + at.x, pixels, count);
         } else {
-            std::memcpy(base + x, pixels, count);
+            std::memcpy(at.base + at.x, pixels, count);
         }
-        x += count;
-        if (x == width) EndRow();
-        return;
+        at.x += count;
+        if (at.x < idesc.id_Width) return at;
+        at.Store();
+        NextRow();
+        return RasterCursor::Here();
     }
-    Store();
+    at.Store();
     for (std::uint32_t k = 0; k < count; ++k) AddPixel(pixels[k]);
-    Load();
+    return RasterCursor::Here();
 }

@@ -57,67 +57,56 @@ inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::uint32_t 
     }
 }
 
-// Original cells of the current row saved while a short string's copy runs past its end.
-extern std::uint8_t RowShadow[65536 + 16];
+// The cells of the current row as they were when the row was found: the cells a short
+// string's 16-byte copy runs past are put back from here.
+extern std::uint8_t RowShadow[65536];
 
 // The raster position of the current row, copied into locals so that a decode loop keeps
 // it in registers. Strings that lie wholly inside the row, in the image and on the canvas,
 // are copied straight into it; every other pixel goes through AddPixel.
 //
 // A short string is copied as a whole 16-byte block when the row has room for it: the
-// cells after the string then hold stray bytes until the following pixels arrive. Their
-// original values are saved in RowShadow first (cells from x up to dirty are stray), and
-// Restore puts them back wherever the pixels stop coming, so what ends on the canvas is
-// exactly what placing the pixels one by one would leave.
+// cells after the string then hold stray bytes until the following pixels arrive, and
+// RestoreStray puts the row's saved cells back wherever the pixels stop coming, so what
+// ends on the canvas is exactly what placing the pixels one by one would leave. The cursor
+// is two registers wide and the rare cases take and answer it by value, so that no store
+// into the canvas can make the loop reload it.
 struct RasterCursor {
-    std::uint8_t* base;
+    std::uint8_t* base;   // the cell of image column 0, or null
     std::uint32_t x;
-    std::uint32_t room;   // 0 when the row is off the canvas
-    std::uint32_t width;
-    std::uint32_t dirty;  // cells x up to dirty hold stray bytes (when dirty > x)
+    std::uint32_t clear;  // below this, a 16-byte block at x ends before the row's room does
 
-    void Load() {
-        base = RowBase;
-        x = Xpos;
-        room = base != nullptr ? RowRoom : 0;
-        width = idesc.id_Width;
-        dirty = 0;
+    static RasterCursor Here() {
+        const std::uint32_t room = RowBase != nullptr ? RowRoom : 0;
+        return RasterCursor{RowBase, Xpos, room > 16 ? room - 16 : 0};
     }
     void Store() const { Xpos = static_cast<std::uint16_t>(x); }
 
-    // Puts the stray cells back: before pixels go one by one, and when decoding stops.
-    void Restore() {
-        if (dirty > x) std::memcpy(base + x, RowShadow + x, dirty - x);
-        dirty = 0;
-    }
-
     // count pixels from a string whose buffer holds at least 16 bytes when count <= 16
-    void Put(const std::uint8_t* pixels, std::uint32_t count) {
-        if (count <= 16 && x + 32 <= room) {
-            if (dirty < x) dirty = x;
-            std::memcpy(RowShadow + dirty, base + dirty, 16);  // cells up to x + 16 were untouched
-            std::memcpy(base + x, pixels, 16);
-            dirty = x + 16;
-            x += count;
-            return;  // a row ends only within its last 32 cells
-        }
-        PutNearRowEnd(pixels, count);
-    }
-    void Put(std::uint8_t pixel) {
-        if (x + 1 < room) {
-            base[x++] = pixel;
-            return;
-        }
-        PutNearRowEnd(&pixel, 1);
-    }
-
-    // The cases of Put that are rare: strings near or past the end of the row's room.
-    void PutNearRowEnd(const std::uint8_t* pixels, std::uint32_t count);
-
-private:
-    void EndRow() {
-        Store();
-        NextRow();
-        Load();
-    }
+    void Put(const std::uint8_t* pixels, std::uint32_t count);
+    void Put(std::uint8_t pixel);
 };
+
+// The cases of Put that are rare: strings near or past the end of the row's room.
+RasterCursor PutNearRowEnd(RasterCursor at, const std::uint8_t* pixels, std::uint32_t count);
+
+// Puts the stray cells after the position back: before pixels go one by one, and when
+// decoding stops.
+void RestoreStray(RasterCursor at);
+
+inline void RasterCursor::Put(const std::uint8_t* pixels, std::uint32_t count) {
+    if (count <= 16 && x < clear) {
+        std::memcpy(base + x, pixels, 16);
+        x += count;
+        return;  // a row never ends here: x stays below its room
+    }
+    *this = PutNearRowEnd(*this, pixels, count);
+}
+
+inline void RasterCursor::Put(std::uint8_t pixel) {
+    if (x < clear) {
+        base[x++] = pixel;
+        return;
+    }
+    *this = PutNearRowEnd(*this, &pixel, 1);
+}
