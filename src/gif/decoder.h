@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../wrap16.h"
 #include "gif.h"
 
 // Code reader (codereader.cpp).
@@ -48,6 +49,11 @@ struct CodeCursor {
     // or once the data has ended early. The bytes a code needs are taken at once, and a
     // sub-block is read only when a bit of it is needed, exactly as bit by bit.
     std::int16_t Next(std::FILE* fh, unsigned width) {
+        return static_cast<std::int16_t>(Next(fh, width, (1U << width) - 1U));
+    }
+
+    // The same, for a caller that keeps the width's mask, (1 << width) - 1, at hand.
+    std::uint32_t Next(std::FILE* fh, unsigned width, std::uint32_t mask) {
         if (have < width) {
             if (std::endian::native == std::endian::little && CompDataCount - pointer >= 8) {
                 // Eight bytes of the sub-block in hand at once (in memory order, which is the
@@ -67,7 +73,7 @@ struct CodeCursor {
                             bits = 0;  // the bits gathered for this code are dropped
                             have = 0;
                             pointer = CompDataCount;  // used up: a later call reads a length byte again
-                            return EOFCode;
+                            return as_unsigned16(EOFCode);
                         }
                         pointer = 0;
                     }
@@ -76,7 +82,7 @@ struct CodeCursor {
                 }
             }
         }
-        const auto code = static_cast<std::int16_t>(bits & ((1U << width) - 1U));
+        const auto code = static_cast<std::uint32_t>(bits) & mask;
         bits >>= width;
         have -= width;
         return code;
