@@ -32,17 +32,17 @@ bool NextSubBlock(std::FILE* fh);
 struct CodeCursor {
     std::uint64_t bits;
     unsigned have;
-    std::int16_t pointer;
+    std::uint32_t pointer;
 
     void Load() {
         bits = ByteBuf;
         have = BitsLeft;
-        pointer = CompDataPointer;
+        pointer = as_unsigned16(CompDataPointer);
     }
     void Store() const {
         ByteBuf = bits;
         BitsLeft = static_cast<std::uint8_t>(have);
-        CompDataPointer = pointer;
+        CompDataPointer = static_cast<std::int16_t>(pointer);
     }
 
     // The next code of the given width, or EOFCode after a failed read (with ReadError set)
@@ -55,7 +55,7 @@ struct CodeCursor {
     // The same, for a caller that keeps the width's mask, (1 << width) - 1, at hand.
     std::uint32_t Next(std::FILE* fh, unsigned width, std::uint32_t mask) {
         if (have < width) {
-            if (std::endian::native == std::endian::little && CompDataCount - pointer >= 8) {
+            if (std::endian::native == std::endian::little && pointer + 8 <= as_unsigned16(CompDataCount)) {
                 // Eight bytes of the sub-block in hand at once (in memory order, which is the
                 // bit order only on a little-endian host). Those that do not fit whole beside
                 // the bits held still land at their own places, so taking them again later
@@ -64,15 +64,15 @@ struct CodeCursor {
                 std::memcpy(&eight, CompData + pointer, 8);
                 bits |= eight << have;
                 const unsigned take = (63 - have) >> 3;
-                pointer = static_cast<std::int16_t>(pointer + take);
+                pointer += take;
                 have += 8 * take;
             } else {
                 while (have < width) {
-                    if (pointer == CompDataCount) {
+                    if (pointer == as_unsigned16(CompDataCount)) {
                         if (DataEnded != 0 || !NextSubBlock(fh)) {
                             bits = 0;  // the bits gathered for this code are dropped
                             have = 0;
-                            pointer = CompDataCount;  // used up: a later call reads a length byte again
+                            pointer = as_unsigned16(CompDataCount);  // used up: a later call reads a length byte again
                             return as_unsigned16(EOFCode);
                         }
                         pointer = 0;
