@@ -162,7 +162,7 @@ std::uint16_t DoImage(std::FILE* fh) {
     for (;;) {
         Code = ShortRun(state, fh, Code);
         const std::uint16_t length = Kept[Code].length;
-        if (length - 1U < ShortString) {  // a short string near the row's end
+        if (length - 1U < ShortString) {  // near the row's end, or with the table full
             FinChar = Kept[Code].string[0];
             raster.Put(Kept[Code].string, length);
         } else if (Code == EndCode) {

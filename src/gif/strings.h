@@ -55,16 +55,8 @@ struct TableState {
         if (FreeCode < TableSize) {
             Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
             Suffix[FreeCode] = FinChar;
-            const std::uint16_t oldLength = Kept[OldCode].length;
-            // The string that stays short is KeepLonger's first case written out here: kept
-            // in the loop, it keeps noise and interlaced pictures a tenth faster.
-            if (oldLength - 1U < ShortString - 1U) {
-                Kept[FreeCode] = Kept[OldCode];
-                Kept[FreeCode].string[oldLength] = FinChar;
-                Kept[FreeCode].length = static_cast<std::uint16_t>(oldLength + 1);
-            } else if (oldLength != 0) {
-                KeepLonger(FreeCode, OldCode, FinChar);
-            }  // a code that keeps no string leaves the new one without
+            // a code that keeps no string leaves the new one without
+            if (Kept[OldCode].length != 0) KeepLonger(FreeCode, OldCode, FinChar);
             ++FreeCode;
             if (FreeCode >= MaxCode && width < MaxCodeBits) {
                 ++width;
