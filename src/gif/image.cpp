@@ -160,7 +160,7 @@ std::uint16_t DoImage(std::FILE* fh) {
     bool readFailed = false;
     std::int16_t Code = codes.Next(fh, width);
     for (;;) {
-        Code = ShortRun(state, fh, Code);
+        if (Kept[Code].length - 1U < ShortString) Code = ShortRun(state, fh, Code);  // long strings skip the call
         const std::uint16_t length = Kept[Code].length;
         if (length - 1U < ShortString) {  // near the row's end, or with the table full
             FinChar = Kept[Code].string[0];
