@@ -3,7 +3,7 @@
 
 #include "decoder.h"
 
-std::uint8_t CompData[SubBlockSize];
+std::uint8_t CompData[SubBlockSize + SubBlockSlack];
 std::int16_t CompDataCount;
 std::int16_t CompDataPointer;
 std::uint64_t ByteBuf;

@@ -10,7 +10,10 @@
 #include "gif.h"
 
 // Code reader (codereader.cpp).
-extern std::uint8_t CompData[SubBlockSize];
+// The sub-block's bytes; a few more after them so that a code near its end can be taken
+// with one four-byte load (what lies past CompDataCount is masked away).
+inline constexpr int SubBlockSlack = 4;
+extern std::uint8_t CompData[SubBlockSize + SubBlockSlack];
 extern std::int16_t CompDataCount;
 extern std::int16_t CompDataPointer;
 extern std::uint64_t ByteBuf;    // bits taken from the sub-block but not yet used, next bit lowest
@@ -43,6 +46,18 @@ struct CodeCursor {
         ByteBuf = bits;
         BitsLeft = static_cast<std::uint8_t>(have);
         CompDataPointer = static_cast<std::int16_t>(pointer);
+    }
+
+    // The place of the next unused bit in CompData: the bits held are the last ones taken
+    // from it, since those of an earlier sub-block are used up before a new one is read.
+    std::uint32_t Place() const { return pointer * 8 - have; }
+
+    // The cursor whose next unused bit is at place, holding no more bits than it must.
+    static CodeCursor At(std::uint32_t place) {
+        const std::uint32_t byte = place >> 3;
+        const unsigned offset = place & 7;
+        if (offset == 0) return CodeCursor{0, 0, byte};
+        return CodeCursor{static_cast<std::uint64_t>(CompData[byte] >> offset), 8 - offset, byte + 1};
     }
 
     // The next code of the given width, or EOFCode after a failed read (with ReadError set)

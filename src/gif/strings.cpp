@@ -5,25 +5,52 @@
 
 #include "../wrap16.h"
 
-KeptEntry Kept[TableSize];
+std::uint16_t KeptLength[TableSize];
+ShortPixels KeptShort[TableSize];
 std::uint8_t KeptLong[TableSize][LongestString];
 std::int16_t KeptTop;
 
 void ForgetKept(std::int16_t first, std::int16_t top) {
-    for (std::int16_t code = first; code < top; ++code) Kept[code].length = 0;
+    if (first < top) std::memset(KeptLength + first, 0, static_cast<std::size_t>(top - first) * sizeof *KeptLength);
 }
 
 void KeepLonger(std::int16_t code, std::int16_t from, std::uint8_t pixel) {
-    const std::uint16_t length = Kept[from].length;
+    const std::uint16_t length = KeptLength[from];
     if (length < ShortString) {
-        Kept[code] = Kept[from];
-        Kept[code].string[length] = pixel;
+        KeptShort[code] = KeptShort[from];
+        KeptShort[code].pixel[length] = pixel;
     } else if (length < LongestString) {  // a longer string is never placed
         std::memcpy(KeptLong[code], KeptPixels(from), length);
         KeptLong[code][length] = pixel;
     }
-    Kept[code].length = static_cast<std::uint16_t>(length + 1);
+    KeptLength[code] = static_cast<std::uint16_t>(length + 1);
 }
+
+namespace {
+
+// The code at place, when all of its bits lie in the sub-block in hand: one load, wherever
+// the code starts in its first byte.
+inline std::uint32_t CodeAt(std::uint32_t place, std::uint32_t mask) {
+    const std::uint8_t* const at = CompData + (place >> 3);
+    const std::uint32_t four = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+                               std::uint32_t{at[3]} << 24;
+    return four >> (place & 7) & mask;
+}
+
+struct Taken {
+    std::uint32_t code;
+    std::uint32_t place;
+};
+
+// The code at place when it runs past the sub-block in hand: through the code reader, which
+// reads the next sub-block at the moment its first bit is needed.
+[[gnu::noinline]] Taken CodeAcross(std::FILE* fh, std::uint32_t place, unsigned width, std::uint32_t mask) {
+    CodeCursor codes = CodeCursor::At(place);
+    const std::uint32_t code = codes.Next(fh, width, mask);
+    return Taken{code, codes.Place()};
+}
+
+}  // namespace
 
 std::int16_t ShortRun(Decoding& state, std::FILE* fh, std::int16_t first) {
     TableState& table = state.table;
@@ -31,7 +58,6 @@ std::int16_t ShortRun(Decoding& state, std::FILE* fh, std::int16_t first) {
     // A full table is left to the general path, and so are the first codes of the smallest
     // code sizes, where the next free code starts at or past the width's limit.
     if (table.FreeCode >= table.MaxCode) return first;
-    CodeCursor codes = state.codes;
     if (raster.x >= raster.clear) return first;
     std::uint8_t* out = raster.base + raster.x;
     std::uint8_t* const clear = raster.base + raster.clear;
@@ -43,22 +69,36 @@ std::int16_t ShortRun(Decoding& state, std::FILE* fh, std::int16_t first) {
     unsigned width = table.width;
     std::uint32_t mask = (1U << width) - 1U;
     std::uint8_t FinChar = table.FinChar;
+    // The codes are taken by their place in the sub-block, each with a load of its own, so
+    // that taking one does not wait for the one before.
+    std::uint32_t place = state.codes.Place();
+    std::uint32_t end = as_unsigned16(CompDataCount) * 8U;
+    auto next = [&]() -> std::size_t {
+        if (place + width <= end) {
+            const std::uint32_t code = CodeAt(place, mask);
+            place += width;
+            return code;
+        }
+        const Taken taken = CodeAcross(fh, place, width, mask);
+        place = taken.place;
+        end = as_unsigned16(CompDataCount) * 8U;
+        return taken.code;
+    };
     for (;;) {
-        const KeptEntry* const entry = Kept + Code;
-        const std::size_t length = entry->length;
+        const std::size_t length = KeptLength[Code];
         if (length - 1U >= ShortString || out >= clear) break;
-        FinChar = entry->string[0];
-        std::memcpy(out, entry->string, 16);
+        const ShortPixels* const entry = KeptShort + Code;
+        FinChar = entry->pixel[0];
+        std::memcpy(out, entry->pixel, 16);
         out += length;
         Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
         Suffix[FreeCode] = FinChar;
-        const KeptEntry* const old = Kept + OldCode;
-        const std::size_t oldLength = old->length;
+        const std::size_t oldLength = KeptLength[OldCode];
         if (oldLength - 1U < ShortString - 1U) {
-            KeptEntry* const made = Kept + FreeCode;
-            *made = *old;
-            made->string[oldLength] = FinChar;
-            made->length = static_cast<std::uint16_t>(oldLength + 1);
+            ShortPixels* const made = KeptShort + FreeCode;
+            *made = KeptShort[OldCode];
+            made->pixel[oldLength] = FinChar;
+            KeptLength[FreeCode] = static_cast<std::uint16_t>(oldLength + 1);
         } else if (oldLength != 0) {
             KeepLonger(static_cast<std::int16_t>(FreeCode), static_cast<std::int16_t>(OldCode), FinChar);
         }
@@ -66,7 +106,7 @@ std::int16_t ShortRun(Decoding& state, std::FILE* fh, std::int16_t first) {
         ++FreeCode;
         if (--untilWider == 0) {
             if (width == MaxCodeBits) {  // the table is full now
-                Code = codes.Next(fh, width, mask);
+                Code = next();
                 break;
             }
             ++width;
@@ -74,9 +114,9 @@ std::int16_t ShortRun(Decoding& state, std::FILE* fh, std::int16_t first) {
             MaxCode <<= 1;
             mask = mask << 1 | 1U;
         }
-        Code = codes.Next(fh, width, mask);
+        Code = next();
     }
-    state.codes = codes;
+    state.codes = CodeCursor::At(place);
     raster.x = static_cast<std::uint32_t>(out - raster.base);
     table = TableState{static_cast<std::int16_t>(FreeCode), static_cast<std::int16_t>(MaxCode),
                        static_cast<std::int16_t>(OldCode), FinChar, width};

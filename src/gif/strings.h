@@ -19,15 +19,16 @@ inline constexpr std::uint16_t LongestString = OutStackSize + 1;  // 1026 pixels
 // Short strings sit close together, where most of a photograph's strings are found. The
 // pixel values count as kept strings of one pixel, and the codes between them and the first
 // free code as strings that are not kept; no code from the next free one up keeps a string
-// (a clear forgets them), so one test of the length sorts every code. A code's length and
-// its string, when short, share one 16-byte entry.
-inline constexpr std::uint16_t ShortString = 14;
-struct alignas(16) KeptEntry {
-    std::uint8_t string[ShortString];
-    std::uint16_t length;  // 0: not kept
+// (a clear forgets them), so one test of the length sorts every code. The lengths sit in an
+// array of their own, which a clear forgets with one fill; a short string's pixels sit in a
+// 16-byte entry, copied and placed as one block.
+inline constexpr std::uint16_t ShortString = 16;
+struct alignas(16) ShortPixels {
+    std::uint8_t pixel[ShortString];
 };
-static_assert(sizeof(KeptEntry) == 16, "an entry is copied and placed as one 16-byte block");
-extern KeptEntry Kept[TableSize];
+static_assert(sizeof(ShortPixels) == 16, "a short string is copied and placed as one 16-byte block");
+extern std::uint16_t KeptLength[TableSize];  // 0: not kept
+extern ShortPixels KeptShort[TableSize];
 extern std::uint8_t KeptLong[TableSize][LongestString];
 extern std::int16_t KeptTop;  // no code from here up keeps a string, between images
 
@@ -35,7 +36,7 @@ extern std::int16_t KeptTop;  // no code from here up keeps a string, between im
 void ForgetKept(std::int16_t first, std::int16_t top);
 
 inline const std::uint8_t* KeptPixels(std::int16_t code) {
-    return Kept[code].length <= ShortString ? Kept[code].string : KeptLong[code];
+    return KeptLength[code] <= ShortString ? KeptShort[code].pixel : KeptLong[code];
 }
 
 // Keeps the string of a new entry: the string of a kept code followed by one pixel.
@@ -56,7 +57,7 @@ struct TableState {
             Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
             Suffix[FreeCode] = FinChar;
             // a code that keeps no string leaves the new one without
-            if (Kept[OldCode].length != 0) KeepLonger(FreeCode, OldCode, FinChar);
+            if (KeptLength[OldCode] != 0) KeepLonger(FreeCode, OldCode, FinChar);
             ++FreeCode;
             if (FreeCode >= MaxCode && width < MaxCodeBits) {
                 ++width;
