@@ -103,8 +103,8 @@ std::uint16_t DoImage(std::FILE* fh) {
 
     ForgetKept(FirstFree, KeptTop);
     for (std::int16_t code = 0; code < FirstFree; ++code) {
-        KeptLength[code] = as_unsigned16(code) <= PixelMax ? 1 : 0;
-        KeptShort[code].pixel[0] = static_cast<std::uint8_t>(code);
+        Kept.length[code] = as_unsigned16(code) <= PixelMax ? 1 : 0;
+        Kept.pixels[code].pixel[0] = static_cast<std::uint8_t>(code);
     }
     KeptTop = TableSize;  // until the loop below says how far it defined codes
 
@@ -128,7 +128,7 @@ std::uint16_t DoImage(std::FILE* fh) {
     // previous string followed by its own first pixel. False for a string too long to place.
     auto placeOther = [&](std::int16_t code) {
         if (code < FreeCode) {
-            const std::uint16_t length = KeptLength[code];
+            const std::uint16_t length = Kept.length[code];
             if (length > LongestString) return false;
             if (length != 0) {
                 FinChar = KeptPixels(code)[0];
@@ -142,10 +142,10 @@ std::uint16_t DoImage(std::FILE* fh) {
             return true;
         }
         const std::uint8_t last = FinChar;
-        if (OldCode < FreeCode && KeptLength[OldCode] != 0) {
-            if (KeptLength[OldCode] >= LongestString) return false;
+        if (OldCode < FreeCode && Kept.length[OldCode] != 0) {
+            if (Kept.length[OldCode] >= LongestString) return false;
             FinChar = KeptPixels(OldCode)[0];
-            raster.Put(KeptPixels(OldCode), KeptLength[OldCode]);
+            raster.Put(KeptPixels(OldCode), Kept.length[OldCode]);
         } else {
             OutCode[0] = last;
             const std::uint16_t walked = Walk(OldCode, 1, PixelMax);
@@ -160,11 +160,11 @@ std::uint16_t DoImage(std::FILE* fh) {
     bool readFailed = false;
     std::int16_t Code = codes.Next(fh, width);
     for (;;) {
-        if (KeptLength[Code] - 1U < ShortString) Code = ShortRun(state, fh, Code);  // long strings skip the call
-        const std::uint16_t length = KeptLength[Code];
+        if (Kept.length[Code] - 1U < ShortString) Code = ShortRun(state, fh, Code);  // long strings skip the call
+        const std::uint16_t length = Kept.length[Code];
         if (length - 1U < ShortString) {  // near the row's end, or with the table full
-            FinChar = KeptShort[Code].pixel[0];
-            raster.Put(KeptShort[Code].pixel, length);
+            FinChar = Kept.pixels[Code].pixel[0];
+            raster.Put(Kept.pixels[Code].pixel, length);
         } else if (Code == EndCode) {
             break;
         } else if (Code == ClearCode) {

@@ -5,25 +5,24 @@
 
 #include "../wrap16.h"
 
-std::uint16_t KeptLength[TableSize];
-ShortPixels KeptShort[TableSize];
+KeptStrings Kept;
 std::uint8_t KeptLong[TableSize][LongestString];
 std::int16_t KeptTop;
 
 void ForgetKept(std::int16_t first, std::int16_t top) {
-    if (first < top) std::memset(KeptLength + first, 0, static_cast<std::size_t>(top - first) * sizeof *KeptLength);
+    if (first < top) std::memset(Kept.length + first, 0, static_cast<std::size_t>(top - first) * sizeof *Kept.length);
 }
 
 void KeepLonger(std::int16_t code, std::int16_t from, std::uint8_t pixel) {
-    const std::uint16_t length = KeptLength[from];
+    const std::uint16_t length = Kept.length[from];
     if (length < ShortString) {
-        KeptShort[code] = KeptShort[from];
-        KeptShort[code].pixel[length] = pixel;
+        Kept.pixels[code] = Kept.pixels[from];
+        Kept.pixels[code].pixel[length] = pixel;
     } else if (length < LongestString) {  // a longer string is never placed
         std::memcpy(KeptLong[code], KeptPixels(from), length);
         KeptLong[code][length] = pixel;
     }
-    KeptLength[code] = static_cast<std::uint16_t>(length + 1);
+    Kept.length[code] = static_cast<std::uint16_t>(length + 1);
 }
 
 namespace {
@@ -64,10 +63,8 @@ std::int16_t ShortRun(Decoding& state, std::FILE* fh, std::int16_t first) {
     std::size_t Code = as_unsigned16(first);
     std::size_t FreeCode = as_unsigned16(table.FreeCode);
     std::size_t OldCode = as_unsigned16(table.OldCode);
-    std::size_t MaxCode = as_unsigned16(table.MaxCode);
-    std::size_t untilWider = MaxCode - FreeCode;  // definitions before the width grows
     unsigned width = table.width;
-    std::uint32_t mask = (1U << width) - 1U;
+    std::uint32_t mask = (1U << width) - 1U;  // MaxCode - 1: a free code past it widens the codes
     std::uint8_t FinChar = table.FinChar;
     // The codes are taken by their place in the sub-block, each with a load of its own, so
     // that taking one does not wait for the one before.
@@ -84,41 +81,40 @@ std::int16_t ShortRun(Decoding& state, std::FILE* fh, std::int16_t first) {
         end = as_unsigned16(CompDataCount) * 8U;
         return taken.code;
     };
+    std::size_t oldLength = Kept.length[OldCode];  // kept at hand from one code to the next
     for (;;) {
-        const std::size_t length = KeptLength[Code];
+        const std::size_t length = Kept.length[Code];
         if (length - 1U >= ShortString || out >= clear) break;
-        const ShortPixels* const entry = KeptShort + Code;
-        FinChar = entry->pixel[0];
-        std::memcpy(out, entry->pixel, 16);
+        const ShortPixels* const pixels = Kept.pixels + Code;
+        FinChar = pixels->pixel[0];
+        std::memcpy(out, pixels->pixel, 16);
         out += length;
         Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
         Suffix[FreeCode] = FinChar;
-        const std::size_t oldLength = KeptLength[OldCode];
         if (oldLength - 1U < ShortString - 1U) {
-            ShortPixels* const made = KeptShort + FreeCode;
-            *made = KeptShort[OldCode];
-            made->pixel[oldLength] = FinChar;
-            KeptLength[FreeCode] = static_cast<std::uint16_t>(oldLength + 1);
+            ShortPixels& made = Kept.pixels[FreeCode];
+            made = Kept.pixels[OldCode];
+            made.pixel[oldLength] = FinChar;
+            Kept.length[FreeCode] = static_cast<std::uint16_t>(oldLength + 1);
         } else if (oldLength != 0) {
             KeepLonger(static_cast<std::int16_t>(FreeCode), static_cast<std::int16_t>(OldCode), FinChar);
         }
         OldCode = Code;
+        oldLength = length;
         ++FreeCode;
-        if (--untilWider == 0) {
+        if (FreeCode > mask) {
             if (width == MaxCodeBits) {  // the table is full now
                 Code = next();
                 break;
             }
             ++width;
-            untilWider = MaxCode;
-            MaxCode <<= 1;
             mask = mask << 1 | 1U;
         }
         Code = next();
     }
     state.codes = CodeCursor::At(place);
     raster.x = static_cast<std::uint32_t>(out - raster.base);
-    table = TableState{static_cast<std::int16_t>(FreeCode), static_cast<std::int16_t>(MaxCode),
+    table = TableState{static_cast<std::int16_t>(FreeCode), static_cast<std::int16_t>(1 << width),
                        static_cast<std::int16_t>(OldCode), FinChar, width};
     return static_cast<std::int16_t>(Code);
 }

@@ -27,8 +27,11 @@ struct alignas(16) ShortPixels {
     std::uint8_t pixel[ShortString];
 };
 static_assert(sizeof(ShortPixels) == 16, "a short string is copied and placed as one 16-byte block");
-extern std::uint16_t KeptLength[TableSize];  // 0: not kept
-extern ShortPixels KeptShort[TableSize];
+struct KeptStrings {
+    ShortPixels pixels[TableSize];
+    std::uint16_t length[TableSize];  // 0: not kept
+};
+extern KeptStrings Kept;  // one place, so that the decode loop reaches both from one address
 extern std::uint8_t KeptLong[TableSize][LongestString];
 extern std::int16_t KeptTop;  // no code from here up keeps a string, between images
 
@@ -36,7 +39,7 @@ extern std::int16_t KeptTop;  // no code from here up keeps a string, between im
 void ForgetKept(std::int16_t first, std::int16_t top);
 
 inline const std::uint8_t* KeptPixels(std::int16_t code) {
-    return KeptLength[code] <= ShortString ? KeptShort[code].pixel : KeptLong[code];
+    return Kept.length[code] <= ShortString ? Kept.pixels[code].pixel : KeptLong[code];
 }
 
 // Keeps the string of a new entry: the string of a kept code followed by one pixel.
@@ -57,7 +60,7 @@ struct TableState {
             Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
             Suffix[FreeCode] = FinChar;
             // a code that keeps no string leaves the new one without
-            if (KeptLength[OldCode] != 0) KeepLonger(FreeCode, OldCode, FinChar);
+            if (Kept.length[OldCode] != 0) KeepLonger(FreeCode, OldCode, FinChar);
             ++FreeCode;
             if (FreeCode >= MaxCode && width < MaxCodeBits) {
                 ++width;
