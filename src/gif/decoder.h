@@ -10,9 +10,9 @@
 #include "gif.h"
 
 // Code reader (codereader.cpp).
-// The sub-block's bytes; a few more after them so that a code near its end can be taken
-// with one four-byte load (what lies past CompDataCount is masked away).
-inline constexpr int SubBlockSlack = 4;
+// The sub-block's bytes; a few more after them so that the codes near its end can be taken
+// with one eight-byte load (what lies past CompDataCount is masked away).
+inline constexpr int SubBlockSlack = 8;
 extern std::uint8_t CompData[SubBlockSize + SubBlockSlack];
 extern std::int16_t CompDataCount;
 extern std::int16_t CompDataPointer;
