@@ -1,10 +1,13 @@
 // Decoder benchmark: quibra's image decoder beside giflib's DGifSlurp and stb_image's GIF
 // loader, on the same files held in memory. Prints the median decoded megapixels a second.
 #include <gif_lib.h>
+#include <malloc.h>
 #include <stb/stb_image.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,15 +60,26 @@ double Stb(const Bytes& b) {
     return 1.0;
 }
 
+// Pages the process has been given since it started.
+long PagesGiven() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
+}
+
 // Times the decoders in turn, round after round, so that a slow spell of the machine
-// falls on all of them alike; answers each one's median seconds, or -1 on failure.
-std::vector<double> MedianSeconds(const std::vector<double (*)(const Bytes&)>& decoders, const Bytes& b, int reps) {
+// falls on all of them alike; answers each one's median seconds, or -1 on failure, and
+// adds the pages each was given to pages.
+std::vector<double> MedianSeconds(const std::vector<double (*)(const Bytes&)>& decoders, const Bytes& b, int reps,
+                                  std::vector<long>& pages) {
     std::vector<std::vector<double>> times(decoders.size());
     for (int i = 0; i < reps; ++i) {
         for (std::size_t d = 0; d < decoders.size(); ++d) {
+            const long given = PagesGiven();
             const auto start = std::chrono::steady_clock::now();
             if (decoders[d](b) == 0) return std::vector<double>(decoders.size(), -1);
             times[d].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            pages[d] += PagesGiven() - given;
         }
     }
     std::vector<double> medians;
@@ -83,6 +97,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "use: bench_decoders [-r REPS] FILE.gif...\n");
         return 2;
     }
+    // Every decoder's memory is kept by the allocator and handed out again in the next
+    // round. Left to itself, glibc maps some large blocks afresh each round and keeps others,
+    // depending on their sizes and on what was freed before, and the kernel's cost of a
+    // fresh page (several microseconds here) would fall on one decoder and not another.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     report = fdopen(dup(1), "w");
     if (report == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) return 2;
     int reps = 9;
@@ -91,6 +111,7 @@ int main(int argc, char** argv) {
         reps = std::atoi(argv[2]);
         first = 3;
     }
+    std::vector<long> given(3, 0);  // pages each decoder was given
     std::fprintf(report, "%-16s %10s %10s %10s %12s %10s\n", "file", "quibra", "giflib", "stb_image",
                  "vs giflib", "vs stb");
     std::fprintf(report, "%-16s %10s %10s %10s %12s %10s\n", "", "MP/s", "MP/s", "MP/s", "", "");
@@ -102,7 +123,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double pixels = double(bytes[6] | bytes[7] << 8) * double(bytes[8] | bytes[9] << 8) / 1e6;
-        const std::vector<double> m = MedianSeconds({Quibra, Giflib, Stb}, bytes, reps);
+        const std::vector<double> m = MedianSeconds({Quibra, Giflib, Stb}, bytes, reps, given);
         const double q = m[0], g = m[1], s = m[2];
         std::string name = argv[i];
         name = name.substr(name.find_last_of('/') + 1);
@@ -110,5 +131,7 @@ int main(int argc, char** argv) {
                      pixels / s, g / q, s / q);
         std::fflush(report);
     }
+    std::fprintf(report, "fresh pages from the system in all rounds: quibra %ld, giflib %ld, stb_image %ld\n",
+                 given[0], given[1], given[2]);
     return 0;
 }
