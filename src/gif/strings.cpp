@@ -81,7 +81,7 @@ std::int16_t ShortRun(Decoding& state, std::FILE* fh, std::int16_t first) {
         out += length;
         Prefix[FreeCode] = static_cast<std::uint16_t>(OldCode);
         Suffix[FreeCode] = FinChar;
-        if (oldLength - 1U < ShortString - 1U) [[likely]] {
+        if (oldLength - 1U < ShortString - 1U) [[likely]] {  // KeepLonger's short case, kept in the loop
             ShortPixels& made = Kept.pixels[FreeCode];
             made = Kept.pixels[OldCode];
             made.pixel[oldLength] = FinChar;
@@ -98,7 +98,8 @@ std::int16_t ShortRun(Decoding& state, std::FILE* fh, std::int16_t first) {
     // The codes are taken by their place in the sub-block, four at a time from one load
     // while all four lie in it, so that taking one does not wait for the one before. Those
     // taken past a code that widens the codes, or one that is not placed here, are dropped,
-    // and taken again from the place after it.
+    // and taken again from the place after it. The four steps are written out, each with its
+    // own shift, so that the compiler keeps them in one straight run.
     std::uint32_t place = state.codes.Place();
     std::uint32_t end = as_unsigned16(CompDataCount) * 8U;
     std::size_t Code = as_unsigned16(first);
