@@ -10,6 +10,7 @@ ImageDesc idesc;
 RGB GlobalColourTable[MaxColours];
 RGB LocalColourTable[MaxColours];
 std::uint8_t** BitPlane;
+ScreenPixel* Screen;
 
 namespace {
 std::uint8_t* CanvasCells;  // the one block that every row points into

@@ -13,6 +13,19 @@ extern RGB LocalColourTable[MaxColours];
 // gd_Height row pointers; each row holds gd_Width + 1 cells.
 extern std::uint8_t** BitPlane;
 
+// Under --gif89a the picture is composed here instead of on BitPlane: gd_Width by gd_Height
+// pixels, row after row, each four bytes. drawn is 0 where no image has drawn (or a disposal
+// cleared the pixel), and there the screen's background colour shows; the block is zeroed
+// and committed lazily, like BitPlane. Null in the classic program.
+struct ScreenPixel {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+    std::uint8_t drawn;
+};
+static_assert(sizeof(ScreenPixel) == 4, "four bytes a pixel");
+extern ScreenPixel* Screen;
+
 // Allocates a zero-filled canvas for gd_Width by gd_Height, or ends with "Not enough memory".
 void AllocateCanvas();
 

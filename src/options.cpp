@@ -1,0 +1,4 @@
+// The option words in force for this run.
+#include "options.h"
+
+Options Opt;
