@@ -21,3 +21,7 @@ struct Options {
 };
 
 extern Options Opt;
+
+// True when the locale's character type, from the first of LC_ALL, LC_CTYPE and LANG that is
+// set and not empty, names UTF-8 ("UTF-8" or "utf8" in any case).
+bool LocaleIsUtf8();
