@@ -8,6 +8,7 @@
 
 #include "../wrap16.h"
 #include "gif.h"
+#include "image.h"
 
 // Code reader (codereader.cpp).
 // The sub-block's bytes; a few more after them so that the codes near its end can be taken
@@ -117,6 +118,3 @@ inline std::int16_t ReadCode(std::FILE* fh) {
 extern std::uint16_t Prefix[TableSize];
 extern std::uint8_t Suffix[TableSize];
 extern std::uint8_t OutCode[OutStackSize];
-
-// Decodes one image block onto the canvas: 0 reads on, 1 stops the block loop.
-std::uint16_t DoImage(std::FILE* fh);

@@ -12,10 +12,11 @@
 std::uint16_t Prefix[TableSize];
 std::uint8_t Suffix[TableSize];
 std::uint8_t OutCode[OutStackSize];
+DecoderSetup Setup;
 
 namespace {
 
-std::uint8_t Walked[LongestString];  // a string found by walking, first pixel first
+std::uint8_t Walked[TableSize];  // a string found by walking, first pixel first
 
 void ReadDescriptor(std::FILE* fh) {
     std::uint8_t raw[ImageDescriptorBytes];
@@ -50,18 +51,23 @@ std::int16_t ReadLocalColours(std::FILE* fh) {
     return colours;
 }
 
-// Walks a code's string through Prefix and Suffix onto the OutCode stack, which already
-// holds OutCount entries, and writes it first pixel first into Walked. Answers the
-// string's length, or 0 when it needs more than the stack's 1025 entries.
-std::uint16_t Walk(std::int16_t CurCode, std::int16_t OutCount, std::uint16_t PixelMax) {
-    while (as_unsigned16(CurCode) > PixelMax) {
-        if (OutCount > OutStackSize - 1) return 0;
-        OutCode[OutCount++] = Suffix[CurCode];
-        CurCode = static_cast<std::int16_t>(Prefix[CurCode]);
+// Walks a code's string through Prefix and Suffix and writes it first pixel first into
+// Walked. Answers the string's length, or 0 when the string and the extra pixels to follow
+// it would be more than longest pixels.
+std::uint16_t Walk(std::int16_t code, std::uint32_t extra, std::uint16_t PixelMax, std::uint32_t longest) {
+    std::uint32_t length = 1;
+    for (std::int16_t at = code; as_unsigned16(at) > PixelMax; at = static_cast<std::int16_t>(Prefix[at])) {
+        if (length + extra >= longest) return 0;
+        ++length;
     }
-    Walked[0] = static_cast<std::uint8_t>(CurCode);
-    for (std::int16_t index = 0; index < OutCount; ++index) Walked[index + 1] = OutCode[OutCount - 1 - index];
-    return static_cast<std::uint16_t>(OutCount + 1);
+    std::uint32_t k = length;
+    std::int16_t at = code;
+    while (as_unsigned16(at) > PixelMax) {
+        Walked[--k] = Suffix[at];
+        at = static_cast<std::int16_t>(Prefix[at]);
+    }
+    Walked[0] = static_cast<std::uint8_t>(at);
+    return static_cast<std::uint16_t>(length);
 }
 
 }  // namespace
@@ -126,32 +132,34 @@ std::uint16_t DoImage(std::FILE* fh) {
     // Places the string of any code but a kept short one, the clear code and the end code:
     // a long kept string, one found by walking, or, for a code not in the table yet, the
     // previous string followed by its own first pixel. False for a string too long to place.
+    // Strings longer than the table holds can only come from a loop in the tables.
+    const std::uint32_t longest = Setup.longestString != 0 && Setup.longestString < TableSize ? Setup.longestString : TableSize;
     auto placeOther = [&](std::int16_t code) {
         if (code < FreeCode) {
             const std::uint16_t length = Kept.length[code];
-            if (length > LongestString) return false;
-            if (length != 0) {
+            if (length > longest) return false;
+            if (length != 0 && length <= LongestString) {
                 FinChar = KeptPixels(code)[0];
                 raster.Put(KeptPixels(code), length);
                 return true;
             }
-            const std::uint16_t walked = Walk(code, 0, PixelMax);
+            const std::uint16_t walked = Walk(code, 0, PixelMax, longest);
             if (walked == 0) return false;
             FinChar = Walked[0];
             raster.Put(Walked, walked);
             return true;
         }
         const std::uint8_t last = FinChar;
-        if (OldCode < FreeCode && Kept.length[OldCode] != 0) {
-            if (Kept.length[OldCode] >= LongestString) return false;
+        const std::uint16_t oldLength = OldCode < FreeCode ? Kept.length[OldCode] : 0;
+        if (oldLength != 0 && oldLength <= LongestString) {
+            if (oldLength >= longest) return false;
             FinChar = KeptPixels(OldCode)[0];
-            raster.Put(KeptPixels(OldCode), Kept.length[OldCode]);
+            raster.Put(KeptPixels(OldCode), oldLength);
         } else {
-            OutCode[0] = last;
-            const std::uint16_t walked = Walk(OldCode, 1, PixelMax);
+            const std::uint16_t walked = Walk(OldCode, 1, PixelMax, longest);
             if (walked == 0) return false;
             FinChar = Walked[0];
-            raster.Put(Walked, walked - 1U);
+            raster.Put(Walked, walked);
         }
         raster.Put(last);
         return true;
@@ -195,6 +203,7 @@ std::uint16_t DoImage(std::FILE* fh) {
     codes.Store();
     RestoreStray(raster);
     raster.Store();
+    HandOverPartialRow();
     CodeSize = static_cast<std::uint8_t>(width);
     if (tooLong) {
         // a string longer than the output stack holds: none of its pixels is placed

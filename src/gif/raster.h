@@ -6,6 +6,7 @@
 
 #include "../canvas.h"
 #include "../wrap16.h"
+#include "image.h"
 
 extern std::uint16_t Xpos;
 extern std::uint16_t Ypos;
@@ -27,12 +28,26 @@ void StartRaster(std::uint16_t firstPass);
 // Moves the position to the next row of the image once a row is complete.
 void NextRow();
 
+// The image row being gathered when the rows are handed over (Setup.rowDone), in place of
+// the canvas; room for the widest row and a 16-byte copy past its end.
+extern std::uint8_t ImageRow[65536 + 16];
+
+// Hands over the row in hand as far as it came, when the rows are handed over and it has
+// received a pixel: for the end of an image's data inside a row.
+void HandOverPartialRow();
+
 // Stores one pixel under the raster position and moves the position on.
 inline void AddPixel(std::uint8_t index) {
     if (interleave >= PassesDone) return;  // the last pass is complete: nothing moves any more
     // The store is guarded three ways: inside the image's rectangle, and on a canvas
     // row that exists, at a column no further than its closing cell.
     if (Xpos < idesc.id_Width && Ypos < idesc.id_Height) {
+        if (Setup.rowDone != nullptr) {
+            ImageRow[Xpos] = index;  // handed-over rows: only the image's rectangle guards
+            ++Xpos;
+            if (Xpos == idesc.id_Width) NextRow();
+            return;
+        }
         const std::uint16_t XStore = add_unsigned16(Xpos, idesc.id_Left);
         const std::uint16_t YStore = add_unsigned16(Ypos, idesc.id_Top);
         if (YStore < gdesc.gd_Height && XStore <= gdesc.gd_Width) BitPlane[YStore][XStore] = index;

@@ -11,7 +11,9 @@
 int DecodeGifBytes(const std::uint8_t* data, std::size_t size) { return DecodeGifBytesWith(DoImage, data, size); }
 
 int DecodeGifBytesWith(std::uint16_t (*decode)(std::FILE*), const std::uint8_t* data, std::size_t size) {
+    const DecoderSetup setup = Setup;  // the caller's choice of placement survives the reset
     ResetState();
+    Setup = setup;
     if (size < 13) return -1;
     gdesc.gd_Width = static_cast<std::uint16_t>(data[6] | data[7] << 8);
     gdesc.gd_Height = static_cast<std::uint16_t>(data[8] | data[9] << 8);

@@ -8,6 +8,7 @@
 // Reads the screen descriptor and global table, allocates the canvas and decodes every
 // image block up to the trailer or the first other block. Answers the number of images
 // decoded, or -1 when the header is short. The decoder's report goes to standard output.
+// Every module-level table starts afresh; the decoder's setup is kept as the caller chose it.
 int DecodeGifBytes(const std::uint8_t* data, std::size_t size);
 
 // The same with another image block decoder in place of DoImage.

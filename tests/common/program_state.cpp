@@ -22,6 +22,8 @@ void ResetState() {
     CodeSize = 0;
     EOFCode = 0;
     Xpos = Ypos = interleave = 0;
+    std::memset(ImageRow, 0, sizeof ImageRow);
+    Setup = DecoderSetup{};
     ImageNumber = 1;
     gx = 79;
     gy = 24;

@@ -20,6 +20,7 @@ std::uint8_t RefByte;
 std::uint8_t RefMask;
 std::int16_t RefError;
 std::int16_t RefEnded;
+std::uint8_t RefStack[4096];  // the output stack, as deep as the longest string allows
 
 std::int16_t RefReadCode(std::FILE* fh) {
     if (RefEnded != 0) return EOFCode;
@@ -132,6 +133,8 @@ std::uint16_t ReferenceDoImage(std::FILE* fh) {
     const std::uint16_t PixelMax = BitMask < ClearCode ? BitMask : static_cast<std::uint16_t>(ClearCode - 1);
     std::int16_t OldCode = 0;
     std::uint8_t FinChar = 0;
+    // the stack holds every pixel of a string but its first
+    const int longest = Setup.longestString == 0 || Setup.longestString > 4096 ? 4096 : Setup.longestString;
 
     std::int16_t Code = RefReadCode(fh);
     while (Code != EOFCode) {
@@ -149,20 +152,20 @@ std::uint16_t ReferenceDoImage(std::FILE* fh) {
             std::int16_t CurCode = Code;
             if (CurCode >= FreeCode) {
                 CurCode = OldCode;
-                OutCode[OutCount++] = FinChar;
+                RefStack[OutCount++] = FinChar;
             }
             while (as_unsigned16(CurCode) > PixelMax) {
-                if (OutCount > 1024) {
+                if (OutCount > longest - 2) {
                     std::printf("\nCorrupt GIF file (OutCount)\n");
                     return 1;
                 }
-                OutCode[OutCount++] = Suffix[CurCode];
+                RefStack[OutCount++] = Suffix[CurCode];
                 CurCode = static_cast<std::int16_t>(Prefix[CurCode]);
             }
             FinChar = static_cast<std::uint8_t>(CurCode);
             RefAddPixel(FinChar);
             for (std::int16_t index = static_cast<std::int16_t>(OutCount - 1); index >= 0; --index) {
-                RefAddPixel(OutCode[index]);
+                RefAddPixel(RefStack[index]);
             }
             OutCount = 0;
             if (FreeCode < 4096) {

@@ -27,8 +27,24 @@ struct Outcome {
     ImageDesc desc{};
 };
 
-Outcome RunDecoder(int (*decode)(const std::uint8_t*, std::size_t), const Bytes& gif) {
+// Places a handed-over row on the canvas with the classic placement's guards: the canvas
+// then holds what the classic placement leaves.
+void PlaceRow(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) {
+    const std::uint16_t YStore = static_cast<std::uint16_t>(row + idesc.id_Top);
+    if (YStore >= gdesc.gd_Height) return;
+    for (std::uint32_t x = 0; x < count; ++x) {
+        const std::uint16_t XStore = static_cast<std::uint16_t>(x + idesc.id_Left);
+        if (XStore <= gdesc.gd_Width) BitPlane[YStore][XStore] = pixels[x];
+    }
+}
+
+enum class Mode { Classic, Rows, AnyLength, RowsAnyLength };
+
+Outcome RunDecoder(int (*decode)(const std::uint8_t*, std::size_t), const Bytes& gif, Mode mode) {
     Outcome o;
+    ::Setup = DecoderSetup{};
+    if (mode == Mode::Rows || mode == Mode::RowsAnyLength) ::Setup.rowDone = PlaceRow;
+    if (mode == Mode::AnyLength || mode == Mode::RowsAnyLength) ::Setup.longestString = 0;
     o.printed = Printed([&] {
         try {
             o.images = decode(gif.data(), gif.size());
@@ -46,12 +62,16 @@ Outcome RunDecoder(int (*decode)(const std::uint8_t*, std::size_t), const Bytes&
     o.colours.assign(reinterpret_cast<const std::uint8_t*>(LocalColourTable),
                      reinterpret_cast<const std::uint8_t*>(LocalColourTable) + sizeof LocalColourTable);
     o.desc = idesc;
+    ::Setup = DecoderSetup{};
     return o;
 }
 
-void ExpectSame(const Bytes& gif, const std::string& what) {
-    const Outcome fast = RunDecoder(DecodeGifBytes, gif);
-    const Outcome slow = RunDecoder(ReferenceDecodeGifBytes, gif);
+// The reference decoder places on the canvas; with rows handed over, the fast decoder's rows
+// are placed there too.
+void ExpectSame(const Bytes& gif, const std::string& what, Mode mode = Mode::Classic) {
+    const Outcome fast = RunDecoder(DecodeGifBytes, gif, mode);
+    const bool anyLength = mode == Mode::AnyLength || mode == Mode::RowsAnyLength;
+    const Outcome slow = RunDecoder(ReferenceDecodeGifBytes, gif, anyLength ? Mode::AnyLength : Mode::Classic);
     EXPECT_EQ(fast.images, slow.images) << what;
     EXPECT_EQ(fast.exitStatus, slow.exitStatus) << what;
     EXPECT_EQ(fast.printed, slow.printed) << what;
@@ -68,7 +88,10 @@ TEST(Agreement, EveryFixture) {
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
             if (entry.path().extension() != ".gif") continue;
             std::ifstream in(entry.path(), std::ios::binary);
-            ExpectSame(Bytes(std::istreambuf_iterator<char>(in), {}), entry.path().filename().string());
+            const Bytes gif(std::istreambuf_iterator<char>(in), {});
+            for (const Mode mode : {Mode::Classic, Mode::Rows, Mode::AnyLength, Mode::RowsAnyLength}) {
+                ExpectSame(gif, entry.path().filename().string() + " mode " + std::to_string(int(mode)), mode);
+            }
             ++files;
         }
     }
@@ -159,7 +182,9 @@ TEST(Agreement, SeededRandomAndCorruptedStreams) {
     std::mt19937 rng(20261222);
     for (int n = 0; n < 3000; ++n) {
         const Bytes gif = RandomGif(rng);
-        ExpectSame(gif, "random stream " + std::to_string(n));
+        for (const Mode mode : {Mode::Classic, Mode::Rows, Mode::AnyLength, Mode::RowsAnyLength}) {
+            ExpectSame(gif, "random stream " + std::to_string(n) + " mode " + std::to_string(int(mode)), mode);
+        }
         if (HasFailure()) break;
     }
 }
