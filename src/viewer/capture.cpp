@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../driver.h"
+#include "screen.h"
 #include "viewer.h"
 
 namespace {
@@ -15,7 +16,7 @@ void Put(const void* bytes, std::size_t count) {
 }  // namespace
 
 void CaptureOpen(const char* name) {
-    std::printf("\nAppending copy of screen to file quibras\n");
+    Say("\nAppending copy of screen to file quibras\n");
     CAPT = std::fopen("quibras", "a");
     if (CAPT == nullptr) ERROR("Open error\n");
     // Unbuffered, so that a byte the file refuses is caught at that byte.

@@ -1,0 +1,40 @@
+// The viewer's commands, one row each: the loop, the help screen and the key bindings read them.
+#pragma once
+
+#include <cstdint>
+
+#include "viewer.h"
+
+// Keys that are more than one byte, as the key reader reports them.
+enum : int {
+    KeyUp = 0x101,
+    KeyDown,
+    KeyRight,
+    KeyLeft,
+    KeyEscape,  // Escape alone, at a terminal
+};
+
+// What follows a command's change of the view.
+enum class After : std::uint8_t {
+    Draw,     // one render pass
+    Capture,  // one render pass into the capture file, which is closed after it
+    Help,     // the help screen in place of a pass
+    Leave,    // the viewer ends
+};
+
+struct Command {
+    int key;                          // the command's byte; it becomes ViewState::flag
+    int alias;                        // another key for it with single keys, 0 for none
+    const char* help;                 // its line of the help screen, nullptr for none
+    const char* aliasHelp;            // the alias's line of the help screen with single keys
+    void (*action)(ViewState& vs, const char* name);
+    After after;
+    bool keysOnly;                    // a command with single keys only
+};
+
+// The command a key stands for, nullptr when it stands for none. Aliases count only with
+// single keys.
+const Command* FindCommand(int key, bool keys);
+
+// The help screen's lines of the commands; with single keys, their aliases and the way out too.
+void PrintCommandHelp(bool keys);

@@ -1,0 +1,8 @@
+// The viewer's messages on standard output.
+#include "screen.h"
+
+#include <cstdio>
+
+void Say(const char* message) {
+    std::printf("%s", message);
+}
