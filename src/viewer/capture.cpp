@@ -1,6 +1,9 @@
 // Screen capture: appends the drawn picture to the file "quibras".
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/file.h>
 
 #include "../driver.h"
 #include "screen.h"
@@ -9,6 +12,14 @@
 namespace {
 std::FILE* CAPT;
 std::uint8_t Cbuf;
+
+// Holds "quibras" for this capture alone, so that two runs capturing at once append whole
+// captures one after the other. A file system without locks cannot give one, and the capture
+// goes on without it.
+void Lock(std::FILE* file) {
+    while (flock(fileno(file), LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
 
 void Put(const void* bytes, std::size_t count) {
     if (std::fwrite(bytes, 1, count, CAPT) != count) ERROR("Unable to write to quibras.\n");
@@ -21,6 +32,7 @@ void CaptureOpen(const char* name) {
     if (CAPT == nullptr) ERROR("Open error\n");
     // Unbuffered, so that a byte the file refuses is caught at that byte.
     std::setvbuf(CAPT, nullptr, _IONBF, 0);
+    Lock(CAPT);
     Cbuf = '\n';
     Put(&Cbuf, 1);
     Put(name, std::strlen(name));
@@ -32,6 +44,6 @@ void CaptureByte(std::uint8_t byte) {
 }
 
 void CaptureClose() {
-    std::fclose(CAPT);
+    std::fclose(CAPT);  // the lock goes with the file
     CAPT = nullptr;
 }
