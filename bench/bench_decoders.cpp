@@ -37,7 +37,7 @@ int ReadMemory(GifFileType* gif, GifByteType* out, int n) {
     return static_cast<int>(k);
 }
 
-// Each decoder answers the pixels it decoded, 0 on failure.
+// Each decoder answers 1.0 when it decoded at least one image of the file, 0.0 on failure.
 double Quibra(const Bytes& b) {
     return DecodeGifBytes(b.data(), b.size()) > 0 ? 1.0 : 0.0;
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// The viewer's state across commands; every field is a 16-bit signed value.
+// The viewer's state across commands: 16-bit signed values, and the turn's command as an int.
 struct ViewState {
     std::int16_t inverse = 0;  // not 0: characters from the inverse ramp
     std::int16_t f = 0;        // 0 fuzzy mode, else focus mode
