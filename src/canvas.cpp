@@ -20,7 +20,7 @@ void AllocateCanvas() {
     const std::size_t rows = gdesc.gd_Height;
     const std::size_t rowBytes = static_cast<std::size_t>(gdesc.gd_Width) + 1;
 
-    // One zeroed block for every row: the system hands it over lazily, so a huge
+    // One zeroed block for all the rows: the system hands it over lazily, so a huge
     // logical screen holding a small image costs only the pages that are touched.
     auto** table = static_cast<std::uint8_t**>(std::calloc(rows == 0 ? 1 : rows, sizeof(std::uint8_t*)));
     if (table == nullptr) ERROR("Not enough memory\n");
