@@ -1,45 +1,90 @@
 # quibra: build, run and test.
+#
+# The program alone builds in BUILD (make run, make install, make deb) and needs only a C++
+# compiler and CMake; the program with every test builds in TEST_BUILD, so that neither
+# reconfigures the other.
 BUILD ?= build
+TEST_BUILD ?= build-test
 SAMPLE ?= examples/mandelbrot.gif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install clean
+MAKEFLAGS += --no-print-directory
+# Ninja for a new build folder when the machine has it: one line a step.
+GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja)
+
+# $(call configure,FOLDER,CMAKE OPTIONS): configures FOLDER when it has no build files yet, or
+# when its cache lacks the first option; CMake's report goes to FOLDER/configure.log, its
+# warnings and errors to the terminal. Later builds rerun CMake by themselves when a
+# CMakeLists.txt changes.
+define configure
+	@if { [ -f $(1)/build.ninja ] || [ -f $(1)/Makefile ]; } && \
+	    grep -qx -- '$(patsubst -D%,%,$(firstword $(2)))' $(1)/CMakeCache.txt 2>/dev/null; then :; else \
+	    echo "configuring $(1)"; mkdir -p $(1); \
+	    if [ -f $(1)/CMakeCache.txt ]; then generator=; else generator='$(GENERATOR)'; fi; \
+	    cmake -S . -B $(1) $$generator $(2) > $(1)/configure.log || \
+	        { cat $(1)/configure.log; exit 1; }; \
+	fi
+endef
+
+.PHONY: all build run test install deb clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+	@tools/needs.sh run
+	$(call configure,$(BUILD),-DBUILD_TESTING:BOOL=OFF -DCMAKE_BUILD_TYPE=Release)
+	@cmake --build $(BUILD) -j $(JOBS) --target quibra
 
 run: build
-	$(BUILD)/quibra $(SAMPLE)
+	@$(BUILD)/quibra $(SAMPLE)
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# Installs what the tests need when it is missing (as root), then builds and runs every test.
+test:
+	@tools/needs.sh --install test
+	$(call configure,$(TEST_BUILD),-DBUILD_TESTING:BOOL=ON -DCMAKE_BUILD_TYPE=Release)
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Installs bin/quibra and share/man/man1/quibra.1 under PREFIX; DESTDIR is honoured.
+# Installs bin/quibra, its manual page and its bash completion under PREFIX; DESTDIR is honoured.
 install: build
+	@cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package, in BUILD.
+deb: build
+	@tools/needs.sh deb
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cd $(BUILD) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
+	@ls $(BUILD)/*.deb
+
 clean:
-	rm -rf $(BUILD) build-*
+	rm -rf $(BUILD) $(TEST_BUILD) build-*
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 .PHONY: sanitize fuzz
 sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBRA_SANITIZE=ON
-	cmake --build build-sanitize -j $(JOBS)
-	ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	@tools/needs.sh --install test
+	$(call configure,build-sanitize,-DQUIBRA_SANITIZE:BOOL=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@cmake --build build-sanitize -j $(JOBS)
+	@cd build-sanitize && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS)
 
-# The libFuzzer harness (clang) for FUZZ_SECONDS seconds, 60 by default.
+# Each libFuzzer harness (clang) for FUZZ_SECONDS seconds, 60 by default, one after another.
 FUZZ_SECONDS ?= 60
+FUZZERS := fuzz_quibra
 fuzz:
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBRA_FUZZ=ON -DQUIBRA_SANITIZE=ON -DBUILD_TESTING=OFF
-	cmake --build build-fuzz -j $(JOBS)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run.sh build-fuzz/fuzz_quibra build-fuzz/run
+	@tools/needs.sh --install fuzz
+	@CXX=clang++ $(MAKE) fuzz-configure
+	@cmake --build build-fuzz -j $(JOBS)
+	@for f in $(FUZZERS); do \
+	    echo "fuzzing with $$f for $(FUZZ_SECONDS) s"; \
+	    FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run.sh build-fuzz/$$f build-fuzz/run-$$f || exit 1; \
+	done
+
+.PHONY: fuzz-configure
+fuzz-configure:
+	$(call configure,build-fuzz,-DQUIBRA_FUZZ:BOOL=ON -DQUIBRA_SANITIZE=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 # Decoder throughput beside giflib and stb_image, and whole processes beside chafa and img2txt.
 .PHONY: bench

@@ -1,0 +1,118 @@
+#!/bin/sh
+# What a make target needs from the system: needs.sh [--install] TARGET...
+#
+# TARGET is run, test, sanitize, fuzz or deb. Whatever is missing is named by its Debian
+# package. With --install, as root on a machine with apt-get, the missing packages are
+# installed (one apt-get update, then one install, without questions); otherwise the script
+# prints the apt-get install line to run and fails.
+set -eu
+
+install=no
+if [ "${1:-}" = --install ]; then
+    install=yes
+    shift
+fi
+
+have() { command -v "$1" > /dev/null 2>&1; }
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' ok installed$'; }
+
+compiler() {
+    if [ -n "${CXX:-}" ]; then have "${CXX%% *}"; else have c++ || have g++ || have clang++; fi
+}
+
+gtest() {
+    installed libgtest-dev || [ -f /usr/include/gtest/gtest.h ] || [ -f /usr/local/include/gtest/gtest.h ]
+}
+
+# libFuzzer and the sanitizers' runtime come with clang's runtime package, not with clang.
+fuzzer_runtime() {
+    have clang++ || return 1
+    dir=$(mktemp -d)
+    printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }\n' > "$dir/f.cpp"
+    ok=0
+    clang++ -fsanitize=fuzzer,address,undefined "$dir/f.cpp" -o "$dir/f" > /dev/null 2>&1 || ok=1
+    rm -rf "$dir"
+    return $ok
+}
+
+# The runtime package goes with clang's major version: the one installed, or the one apt-get
+# would install, or Debian 12's.
+clang_runtime_package() {
+    version=""
+    if have clang++; then
+        version=$(clang++ --version | sed -n '1s/.*clang version \([0-9]*\).*/\1/p')
+    elif have apt-cache; then
+        version=$(apt-cache depends clang 2>/dev/null | sed -n 's/.*Depends: clang-\([0-9]*\)$/\1/p' | head -n 1)
+    fi
+    echo "libclang-rt-${version:-14}-dev"
+}
+
+missing=""
+need() {  # PACKAGE CHECK [ARGUMENT...]
+    package=$1
+    shift
+    "$@" && return 0
+    case " $missing " in
+        *" $package "*) ;;
+        *) missing="${missing:+$missing }$package" ;;
+    esac
+}
+
+check() {
+    for target in "$@"; do
+        case $target in
+            run)
+                need cmake have cmake
+                need g++ compiler ;;
+            test)
+                check run sanitize fuzz deb
+                need libgtest-dev gtest
+                need python3 have python3
+                need mandoc have mandoc
+                need lintian have lintian ;;
+            sanitize)
+                check run ;;
+            fuzz)
+                need cmake have cmake
+                need clang have clang++
+                need "$(clang_runtime_package)" fuzzer_runtime ;;
+            deb)
+                check run
+                need dpkg-dev have dpkg-shlibdeps
+                need file have file ;;
+            *)
+                echo "needs.sh: no such target: $target" >&2
+                exit 2 ;;
+        esac
+    done
+}
+
+check "$@"
+[ -n "$missing" ] || exit 0
+
+if [ $install = yes ] && [ "$(id -u)" = 0 ] && have apt-get; then
+    echo "installing from Debian's packages: $missing"
+    log=$(mktemp)
+    trap 'rm -f "$log"' EXIT
+    export DEBIAN_FRONTEND=noninteractive
+    # shellcheck disable=SC2086 # one word a package
+    if ! { apt-get -q -o DPkg::Lock::Timeout=300 update &&
+           apt-get -q -y -o DPkg::Lock::Timeout=300 install --no-install-recommends $missing; } > "$log" 2>&1; then
+        cat "$log"
+        echo "apt-get could not install: $missing" >&2
+        exit 1
+    fi
+    wanted=$missing
+    missing=""
+    check "$@"
+    if [ -n "$missing" ]; then
+        echo "still missing after installing $wanted: $missing" >&2
+        exit 1
+    fi
+    exit 0
+fi
+
+echo "make $* needs these Debian packages: $missing" >&2
+echo "as root, run:" >&2
+echo "    apt-get install $missing" >&2
+exit 1
