@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installs into a temporary DESTDIR and runs the installed program: install_test.sh BUILD_DIR SOURCE_DIR
+# Installs into a temporary DESTDIR, checks the installed files and runs the installed program: install_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$1
 source=$2
@@ -8,7 +8,12 @@ trap 'rm -rf "$dest"' EXIT
 
 DESTDIR="$dest" cmake --install "$build" --prefix /usr/local > /dev/null
 test -x "$dest/usr/local/bin/quibra" || { echo "no bin/quibra"; exit 1; }
-test -f "$dest/usr/local/share/man/man1/quibra.1" || { echo "no share/man/man1/quibra.1"; exit 1; }
+for f in share/man/man1/quibra.1.gz share/bash-completion/completions/quibra share/doc/quibra/copyright \
+         share/doc/quibra/changelog.gz; do
+    test -f "$dest/usr/local/$f" || { echo "no $f"; exit 1; }
+done
+gzip -dc "$dest/usr/local/share/man/man1/quibra.1.gz" | cmp -s - "$source/doc/quibra.1" ||
+    { echo "share/man/man1/quibra.1.gz is not doc/quibra.1"; exit 1; }
 
 cd "$dest"
 out=$(printf 'v\nc\nq\n' | "$dest/usr/local/bin/quibra" "$source/tests/data/two.gif" 16 4)
