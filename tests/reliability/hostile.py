@@ -122,7 +122,7 @@ def main():
     peak, program = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     bound = "--no-memory-bound" not in sys.argv
     failed = 0
-    print(f"{'case':45} {'seconds':>8} {'peak MiB':>9}  ended in")
+    print(f"{'case':45} {'seconds':>8} {'peak MiB':>9}  ended in", flush=True)
     with tempfile.TemporaryDirectory() as work:
         for label, data in cases():
             with open(os.path.join(work, "input.gif"), "wb") as f:
@@ -140,7 +140,7 @@ def main():
             if wrong is None and bound and peak_kb > PEAK_BOUND_KB:
                 wrong = f"peak memory {peak_kb // 1024} MiB is over {PEAK_BOUND_KB // 1024} MiB"
             print(f"{label:45} {seconds:8.3f} {peak_kb / 1024:9.1f}  {ending(stdout)}" +
-                  (f"  FAILED: {wrong}" if wrong else ""))
+                  (f"  FAILED: {wrong}" if wrong else ""), flush=True)
             failed += wrong is not None
             os.remove(os.path.join(work, "input.gif"))
         if bound:  # a sanitizer build needs more address space than the limit leaves

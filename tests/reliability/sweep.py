@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Truncation and corruption sweep: sweep.py PROGRAM [--small]
+"""Truncation and corruption sweep: sweep.py PROGRAM [FILE...] [--small]
 
-Prefixes of each fixture (every prefix of a small one, a spread of a larger one's) and a
-few hundred seeded single-byte mutations of each, run through the program with a short
-command script; --small takes a quarter as many, for slow sanitizer builds.
-Each run must end with status 0 or 1 and one of the program's own last messages, in time.
+Prefixes of each file (every prefix of a small one, a spread of a larger one's) and a few
+hundred seeded single-byte mutations of each, run through the program with a short command
+script; the files are every fixture and the sample when none is named. --small takes a
+quarter as many, for slow sanitizer builds. Each run must end with status 0 or 1 and one of
+the program's own last messages, in time. A line for each phase tells how it went.
 """
 import concurrent.futures
 import glob
@@ -25,21 +26,27 @@ MUTATIONS = 60 if SMALL else 240
 PREFIXES = 250 if SMALL else 1000  # a file longer than this has its prefixes taken at a stride
 
 
-def inputs():
-    files = sorted(glob.glob(os.path.join(TOP, "tests", "data", "*.gif")))
-    files.append(os.path.join(TOP, "examples", "mandelbrot.gif"))
-    for path in files:
-        data = open(path, "rb").read()
-        name = os.path.basename(path)
-        step = max(1, -(-len(data) // PREFIXES))
-        for n in range(0, len(data), step):
-            yield f"{name}[:{n}]", data[:n]
-        rng = random.Random(name)
-        for k in range(MUTATIONS):
-            mutated = bytearray(data)
-            at = rng.randrange(len(mutated))
-            mutated[at] = rng.randrange(256)
-            yield f"{name} byte {at} = {mutated[at]} (mutation {k})", bytes(mutated)
+def files():
+    named = [os.path.abspath(a) for a in sys.argv[2:] if a != "--small"]
+    if named:
+        return named
+    found = sorted(glob.glob(os.path.join(TOP, "tests", "data", "*.gif")))
+    return found + [os.path.join(TOP, "examples", "mandelbrot.gif")]
+
+
+def prefixes(data):
+    step = max(1, -(-len(data) // PREFIXES))
+    for n in range(0, len(data), step):
+        yield f"[:{n}]", data[:n]
+
+
+def mutations(name, data):
+    rng = random.Random(name)
+    for k in range(MUTATIONS):
+        mutated = bytearray(data)
+        at = rng.randrange(len(mutated))
+        mutated[at] = rng.randrange(256)
+        yield f" byte {at} = {mutated[at]} (mutation {k})", bytes(mutated)
 
 
 def main():
@@ -66,15 +73,23 @@ def main():
         wrong = outcome.problem(r.returncode, r.stdout, r.stderr)
         return wrong and f"{label}: {wrong}"
 
-    items = list(inputs())
+    runs = failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        failures = [f for f in pool.map(run, items, chunksize=16) if f]
+        for path in files():
+            data = open(path, "rb").read()
+            name = os.path.basename(path)
+            for phase, items in (("prefixes", prefixes(data)), ("mutations", mutations(name, data))):
+                items = [(name + label, variant) for label, variant in items]
+                failures = [f for f in pool.map(run, items, chunksize=16) if f]
+                for f in failures[:20]:
+                    print(f)
+                print(f"{name}: {len(items)} {phase}, {len(failures)} failed", flush=True)
+                runs += len(items)
+                failed += len(failures)
     for d in dirs:
         subprocess.run(["rm", "-rf", d])
-    for f in failures[:20]:
-        print(f)
-    print(f"{len(items)} runs, {len(failures)} failed")
-    sys.exit(1 if failures else 0)
+    print(f"{runs} runs, {failed} failed")
+    sys.exit(1 if failed else 0)
 
 
 main()
