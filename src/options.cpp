@@ -1,6 +1,8 @@
 // The option words in force for this run, and what they ask of the environment.
 #include "options.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -26,4 +28,95 @@ bool LocaleIsUtf8() {
     }
     folded[n] = '\0';
     return std::strstr(folded, "utf8") != nullptr;
+}
+
+namespace {
+
+bool Is(const char* word, const char* option) { return std::strcmp(word, option) == 0; }
+
+// --colour alone: 24-bit where the terminal says it has it, else the 256-colour palette.
+ColourMode ColourFromEnvironment() {
+    const char* colourterm = std::getenv("COLORTERM");
+    if (colourterm != nullptr && (Is(colourterm, "truecolor") || Is(colourterm, "24bit"))) {
+        return ColourMode::TrueColour;
+    }
+    return ColourMode::Palette256;
+}
+
+// A terminal that shows colour: standard output is one, and TERM names one that is not dumb.
+bool ColourTerminal() {
+    const char* term = std::getenv("TERM");
+    return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' && !Is(term, "dumb");
+}
+
+// Everyday use: every GIF, the whole picture, single keys, and colour at a colour terminal,
+// in half blocks where the locale can show them.
+void Modern() {
+    Opt.gif89a = true;
+    Opt.fit = true;
+    Opt.keys = true;
+    if (Opt.colour == ColourMode::Off && ColourTerminal()) {
+        Opt.colour = ColourFromEnvironment();
+        if (LocaleIsUtf8()) Opt.blocks = true;
+    }
+}
+
+// Sets the option the word names; false when it names none.
+bool TakeOption(const char* word) {
+    if (Is(word, "--gif89a")) {
+        Opt.gif89a = true;
+    } else if (Is(word, "--fit")) {
+        Opt.fit = true;
+    } else if (Is(word, "--keys")) {
+        Opt.keys = true;
+    } else if (Is(word, "--colour")) {
+        Opt.colour = ColourFromEnvironment();
+    } else if (Is(word, "--colour=256")) {
+        Opt.colour = ColourMode::Palette256;
+    } else if (Is(word, "--colour=24bit")) {
+        Opt.colour = ColourMode::TrueColour;
+    } else if (Is(word, "--blocks")) {
+        Opt.blocks = true;
+    } else if (Is(word, "--modern")) {
+        Modern();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+OptionWords ReadOptions(int argc, char** argv) {
+    int at = 1;
+    for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+        const char* word = argv[at];
+        if (Is(word, "--")) return OptionWords{OptionOutcome::Run, at + 1, nullptr};
+        if (Is(word, "--help")) return OptionWords{OptionOutcome::Help, at, nullptr};
+        if (Is(word, "--version")) return OptionWords{OptionOutcome::Version, at, nullptr};
+        if (!TakeOption(word)) return OptionWords{OptionOutcome::Unknown, at, word};
+    }
+    return OptionWords{OptionOutcome::Run, at, nullptr};
+}
+
+void PrintOptionHelp(std::FILE* to) {
+    std::fputs("       quibra [option ...] [--] name.gif [<output width> <output height>]\n"
+               "Options, before the file name:\n"
+               "  --gif89a        every GIF: GIF89a files, transparency, animations (the last frame\n"
+               "                  as a browser shows it), the whole logical screen in view\n"
+               "  --fit           the whole picture in view; without size words, the size of the\n"
+               "                  terminal less one column and two lines\n"
+               "  --keys          at a terminal, each key acts at once: the arrows pan, + and - zoom,\n"
+               "                  q or Escape leaves, other keys are ignored\n"
+               "  --colour        each character in its cell's colour: 24-bit when COLORTERM says\n"
+               "                  truecolor or 24bit, else the 256-colour palette\n"
+               "  --colour=256    colour from the 256-colour palette\n"
+               "  --colour=24bit  24-bit colour\n"
+               "  --blocks        with colour, two cells to a character in half blocks (UTF-8)\n"
+               "  --modern        --gif89a --fit --keys, and --colour at a colour terminal (with\n"
+               "                  --blocks in a UTF-8 locale)\n"
+               "  --help          this help\n"
+               "  --version       the version line\n"
+               "  --              ends the options: the next word is the file name\n",
+               to);
 }

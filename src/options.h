@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // How the picture's characters are coloured on standard output.
 enum class ColourMode : std::uint8_t {
@@ -25,3 +26,24 @@ extern Options Opt;
 // True when the locale's character type, from the first of LC_ALL, LC_CTYPE and LANG that is
 // set and not empty, names UTF-8 ("UTF-8" or "utf8" in any case).
 bool LocaleIsUtf8();
+
+// How the option words before the file name end.
+enum class OptionOutcome : std::uint8_t {
+    Run,      // on to the file name
+    Help,     // --help was asked for
+    Version,  // --version was asked for
+    Unknown,  // a word that is no option
+};
+
+struct OptionWords {
+    OptionOutcome outcome;
+    int first;             // the word that holds the file name (argc when there is none)
+    const char* word;      // the unknown word
+};
+
+// Reads the option words that stand before the file name into Opt, in order; --help,
+// --version and an unknown word end the reading at once.
+OptionWords ReadOptions(int argc, char** argv);
+
+// The help screen's lines for the command line and the options.
+void PrintOptionHelp(std::FILE* to);

@@ -1,4 +1,4 @@
-// quibra: shows a GIF87a picture as text. Entry point, stream driver, ERROR and FlipWord.
+// quibra: shows a GIF picture as text. The program's run, the stream driver, ERROR and FlipWord.
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -8,25 +8,25 @@
 #include "canvas.h"
 #include "driver.h"
 #include "gif/decoder.h"
+#include "gif/image.h"
+#include "options.h"
+#include "viewer/commands.h"
 #include "viewer/viewer.h"
 
 std::FILE* GIFfh;
 std::int16_t gx = 79;
 std::int16_t gy = 24;
 std::uint32_t ImageNumber;
+void (*ExitHook)(int status);
 
-#ifdef QUIBRA_EXIT_HOOK
-// A fuzzing build names a routine of its own that takes the place of the process exit.
-[[noreturn]] void QUIBRA_EXIT_HOOK(int status);
-#endif
+void EndProgram(int status) {
+    if (ExitHook != nullptr) ExitHook(status);
+    std::exit(status);  // writes out buffered output and closes open streams
+}
 
 void ERROR(const char* str) {
     std::printf("%s", str);
-#ifdef QUIBRA_EXIT_HOOK
-    QUIBRA_EXIT_HOOK(1);
-#else
-    std::exit(1);  // writes out buffered output and closes open streams
-#endif
+    EndProgram(1);
 }
 
 void FlipWord(std::uint16_t* word) {
@@ -52,6 +52,16 @@ std::int16_t SizeValue(const char* word) {
 
 namespace {
 
+constexpr char VersionLine[] = "Quibra Ver 1.9\n";
+
+// --help: the command line, the options and the viewer's commands, on standard output.
+void PrintHelp() {
+    std::printf("%s", UsageLine);
+    PrintOptionHelp(stdout);
+    std::printf("Commands in the viewer, one character each:\n");
+    PrintCommandHelp(false);
+}
+
 void ReadHeader() {
     char sig[7];
     sig[6] = '\0';
@@ -71,7 +81,7 @@ void ReadHeader() {
     FlipWord(&gdesc.gd_Width);
     FlipWord(&gdesc.gd_Height);
 
-    std::printf("Quibra Ver 1.9\n");
+    std::printf("%s", VersionLine);
     std::printf("Signature = \"%s\", Width = %u, Height = %u\n", sig, unsigned{gdesc.gd_Width},
                 unsigned{gdesc.gd_Height});
 }
@@ -94,8 +104,24 @@ void ReadGlobalColours() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2) ERROR("quibra(1.9) use: quibra name.gif <output width> <output height>\n");
+int QuibraMain(int argc, char** argv) {
+    Opt = Options{};
+    const OptionWords options = ReadOptions(argc, argv);
+    switch (options.outcome) {
+        case OptionOutcome::Help: PrintHelp(); return 0;
+        case OptionOutcome::Version: std::printf("%s", VersionLine); return 0;
+        case OptionOutcome::Unknown:
+            std::fprintf(stderr, "quibra: unknown option %s\n%s", options.word, UsageLine);
+            PrintOptionHelp(stderr);
+            return 1;
+        case OptionOutcome::Run: break;
+    }
+    // From the file name on, the words are read as the command line without options:
+    // word 1 is the file name, 2 and 3 the sizes.
+    argc -= options.first - 1;
+    argv += options.first - 1;
+
+    if (argc < 2) ERROR(UsageLine);
 
     GIFfh = std::fopen(argv[1], "rb");
     if (GIFfh == nullptr) ERROR("Open error\n");

@@ -1,6 +1,7 @@
 // The viewer's command loop: prompt, one-letter commands, view changes and redraws.
 #include <cstdio>
 
+#include "../driver.h"
 #include "../options.h"
 #include "commands.h"
 #include "viewer.h"
@@ -19,7 +20,7 @@ int ReadCommandByte() {
 }
 
 void PrintHelp() {
-    std::printf("\nquibra(1.9) use: quibra name.gif <output width> <output height>\n");
+    std::printf("\n%s", UsageLine);
     PrintCommandHelp(false);
 }
 

@@ -3,7 +3,7 @@
 
 A case folder holds: args (one argument a line; absent: "input.gif"), input.gif or fixture
 (the name of a file in tests/data, copied in as input.gif), stdin (absent: empty), stdout,
-status (absent: 0), quibras (absent: the run must leave no such file) and setup (optional
+stderr (absent: empty), status (absent: 0), quibras (absent: the run must leave no such file) and setup (optional
 words: quibras-dir, quibras-full, quibras-before). The program runs in a fresh folder.
 """
 import os
@@ -52,8 +52,9 @@ def main():
         if run.stdout != want_out:
             show_diff("standard output", want_out, run.stdout)
             ok = False
-        if run.stderr:
-            print(f"standard error is not empty: {run.stderr!r}")
+        want_err = read(os.path.join(case, "stderr"), b"")
+        if run.stderr != want_err:
+            show_diff("standard error", want_err, run.stderr)
             ok = False
         want_status = int(read(os.path.join(case, "status"), b"0"))
         if run.returncode != want_status:

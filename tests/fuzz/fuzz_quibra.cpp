@@ -11,8 +11,6 @@
 #include "driver.h"
 #include "program_state.h"
 
-int QuibraMain(int argc, char** argv);
-
 namespace {
 std::jmp_buf back;
 
@@ -23,6 +21,7 @@ constexpr char Script[] = "v\ni\n1\n2\n3\n4\nc\nzzzzzzzz\nZ\nl\nr\nu\nd\nh\nF\nf
 [[noreturn]] void FuzzExit(int /*status*/) { std::longjmp(back, 1); }
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    ExitHook = FuzzExit;
     // Every run works in a folder of its own, with the script as standard input.
     char dir[] = "/tmp/quibra-fuzz-XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();

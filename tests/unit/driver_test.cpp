@@ -1,7 +1,18 @@
-// Unit tests of the driver's helpers.
+// Unit tests of the driver: size words, option words, and the program's end in-process.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "driver.h"
+#include "options.h"
+#include "program_exit.h"
+#include "support.h"
 
 namespace {
 
@@ -23,6 +34,210 @@ TEST(FlipWord, LeavesALittleEndianFieldAsItIs) {
     std::uint16_t word = 0x1234;
     FlipWord(&word);
     EXPECT_EQ(word, 0x1234);
+}
+
+// The words as a command line (word 0 the program's name), kept alive for ReadOptions.
+struct Words {
+    std::vector<std::string> text;
+    std::vector<char*> argv;
+    explicit Words(std::initializer_list<const char*> words) : text(words.begin(), words.end()) {
+        text.insert(text.begin(), "quibra");
+        for (std::string& word : text) argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(text.size()); }
+};
+
+// The environment variable set (or, for nullptr, unset) while the object lives.
+class Environment {
+public:
+    Environment(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~Environment() {
+        if (had_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+struct Expected {
+    bool gif89a, fit, keys;
+    ColourMode colour;
+    bool blocks;
+};
+
+void ExpectOptions(const Expected& e, const char* what) {
+    EXPECT_EQ(Opt.gif89a, e.gif89a) << what;
+    EXPECT_EQ(Opt.fit, e.fit) << what;
+    EXPECT_EQ(Opt.keys, e.keys) << what;
+    EXPECT_EQ(Opt.colour, e.colour) << what;
+    EXPECT_EQ(Opt.blocks, e.blocks) << what;
+    EXPECT_FALSE(Opt.sizeFromTerminal) << what;
+}
+
+TEST(ReadOptions, OptionWordsBeforeTheFileName) {
+    const Environment colourterm("COLORTERM", nullptr), term("TERM", "xterm");
+    // standard output is no terminal here, whatever runs the tests
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    constexpr ColourMode Off = ColourMode::Off, P256 = ColourMode::Palette256, True = ColourMode::TrueColour;
+    struct Case {
+        std::initializer_list<const char*> words;
+        OptionOutcome outcome;
+        int first;
+        Expected options;
+    };
+    const Case cases[] = {
+        {{"f.gif"}, OptionOutcome::Run, 1, {false, false, false, Off, false}},
+        {{}, OptionOutcome::Run, 1, {false, false, false, Off, false}},
+        {{"--gif89a", "f.gif", "--fit"}, OptionOutcome::Run, 2, {true, false, false, Off, false}},
+        {{"--fit", "--keys", "f.gif", "10", "5"}, OptionOutcome::Run, 3, {false, true, true, Off, false}},
+        {{"--colour=256", "f.gif"}, OptionOutcome::Run, 2, {false, false, false, P256, false}},
+        {{"--colour=24bit", "--blocks", "f.gif"}, OptionOutcome::Run, 3, {false, false, false, True, true}},
+        {{"--colour", "f.gif"}, OptionOutcome::Run, 2, {false, false, false, P256, false}},
+        // not a terminal: --modern leaves colour off
+        {{"--modern", "f.gif"}, OptionOutcome::Run, 2, {true, true, true, Off, false}},
+        {{"--", "--gif89a"}, OptionOutcome::Run, 2, {false, false, false, Off, false}},
+        {{"--keys", "--"}, OptionOutcome::Run, 3, {false, false, true, Off, false}},
+        {{"-x", "--fit"}, OptionOutcome::Run, 1, {false, false, false, Off, false}},
+        {{"--gif89a"}, OptionOutcome::Run, 2, {true, false, false, Off, false}},
+        {{"--help", "--bogus"}, OptionOutcome::Help, 1, {false, false, false, Off, false}},
+        {{"--fit", "--version", "f.gif"}, OptionOutcome::Version, 2, {false, true, false, Off, false}},
+        {{"--fit", "--bogus", "--help"}, OptionOutcome::Unknown, 2, {false, true, false, Off, false}},
+        {{"--colour=16", "f.gif"}, OptionOutcome::Unknown, 1, {false, false, false, Off, false}},
+        {{"--GIF89A", "f.gif"}, OptionOutcome::Unknown, 1, {false, false, false, Off, false}},
+    };
+    // read every case first, with output away, and judge them once it is back
+    std::vector<std::pair<OptionWords, Options>> read;
+    std::vector<Words> words;
+    words.reserve(std::size(cases));  // the words' texts must stay where they are
+    for (const Case& c : cases) {
+        words.emplace_back(c.words);
+        Opt = Options{};
+        read.emplace_back(ReadOptions(words.back().argc(), words.back().argv.data()), Opt);
+    }
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const std::string what = testing::PrintToString(words[k].text);
+        EXPECT_EQ(read[k].first.outcome, c.outcome) << what;
+        EXPECT_EQ(read[k].first.first, c.first) << what;
+        if (c.outcome == OptionOutcome::Unknown) {
+            EXPECT_STREQ(read[k].first.word, words[k].argv[c.first]) << what;
+        }
+        Opt = read[k].second;
+        ExpectOptions(c.options, what.c_str());
+    }
+    Opt = Options{};
+}
+
+TEST(ReadOptions, ColourAloneFollowsColorterm) {
+    const struct {
+        const char* colourterm;
+        ColourMode mode;
+    } cases[] = {{"truecolor", ColourMode::TrueColour}, {"24bit", ColourMode::TrueColour},
+                 {"yes", ColourMode::Palette256},       {"", ColourMode::Palette256},
+                 {"TRUECOLOR", ColourMode::Palette256}, {nullptr, ColourMode::Palette256}};
+    for (const auto& c : cases) {
+        const Environment colourterm("COLORTERM", c.colourterm);
+        Words words({"--colour", "f.gif"});
+        Opt = Options{};
+        ReadOptions(words.argc(), words.argv.data());
+        EXPECT_EQ(Opt.colour, c.mode) << (c.colourterm != nullptr ? c.colourterm : "(unset)");
+    }
+    Opt = Options{};
+}
+
+// --modern with standard output on a pseudo-terminal, for the TERM and locale given.
+Options ModernAtATerminal(const char* term, const char* lang, const char* words0 = "--modern",
+                          const char* words1 = "f.gif") {
+    const Environment t("TERM", term), all("LC_ALL", nullptr), ctype("LC_CTYPE", nullptr), l("LANG", lang);
+    const Environment colourterm("COLORTERM", "truecolor");
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) ADD_FAILURE() << "no pseudo-terminal";
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    Words words({words0, words1});
+    Opt = Options{};
+    ReadOptions(words.argc(), words.argv.data());
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(slave);
+    close(master);
+    const Options read = Opt;
+    Opt = Options{};
+    return read;
+}
+
+TEST(ReadOptions, ModernColoursOnlyAColourTerminal) {
+    const struct {
+        const char* term;
+        const char* lang;
+        ColourMode colour;
+        bool blocks;
+    } cases[] = {
+        {"xterm-256color", "en_GB.UTF-8", ColourMode::TrueColour, true},
+        {"xterm", "C", ColourMode::TrueColour, false},
+        {"dumb", "en_GB.UTF-8", ColourMode::Off, false},
+        {"", "en_GB.UTF-8", ColourMode::Off, false},
+        {nullptr, "en_GB.UTF-8", ColourMode::Off, false},
+    };
+    for (const auto& c : cases) {
+        const Options o = ModernAtATerminal(c.term, c.lang);
+        const std::string what = std::string("TERM=") + (c.term != nullptr ? c.term : "(unset)") + " LANG=" + c.lang;
+        EXPECT_TRUE(o.gif89a && o.fit && o.keys) << what;
+        EXPECT_EQ(o.colour, c.colour) << what;
+        EXPECT_EQ(o.blocks, c.blocks) << what;
+    }
+    // a colour already chosen stays, and --modern then adds no blocks
+    const Options chosen = ModernAtATerminal("xterm", "en_GB.UTF-8", "--colour=256", "--modern");
+    EXPECT_EQ(chosen.colour, ColourMode::Palette256);
+    EXPECT_FALSE(chosen.blocks);
+}
+
+TEST(QuibraMain, AFatalMessageEndsThroughTheExitHook) {
+    Words words({"--gif89a"});
+    int status = -1;
+    const std::string out = Printed([&] {
+        try {
+            QuibraMain(words.argc(), words.argv.data());
+        } catch (const ProgramExit& e) {
+            status = e.status;
+        }
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "quibra(1.9) use: quibra name.gif <output width> <output height>\n");
+    Opt = Options{};
+}
+
+TEST(QuibraMain, VersionAnswersZero) {
+    Words words({"--version", "--bogus"});
+    int status = -1;
+    const std::string out = Printed([&] { status = QuibraMain(words.argc(), words.argv.data()); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "Quibra Ver 1.9\n");
 }
 
 }  // namespace
