@@ -1,0 +1,88 @@
+// The picture's colours on standard output: foreground and background escape sequences.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "../gif/gif.h"
+
+// The entry of the 256-colour palette nearest to a colour, by squared distance over red, green
+// and blue: one of the 6 x 6 x 6 cube (levels 0, 95, 135, 175, 215, 255; entry 16 + 36 r + 6 g + b)
+// or of the grey ramp (entry 232 + k, level 8 + 10 k). Ties go to the lower level, and between
+// the cube and the grey ramp to the cube.
+std::uint8_t Nearest256(const RGB& c);
+
+// Writes the escape sequence that sets the foreground (layer 38) or background (layer 48) to a
+// colour: ESC [ layer ;2;R;G;B m in 24 bits, or ESC [ layer ;5;N m from the 256-colour palette.
+// value is the colour packed as R << 16 | G << 8 | B, or the palette entry.
+void WriteColour(int layer, bool trueColour, std::int32_t value);
+
+// The colour reset, at the end of every line that set a colour.
+void WriteColourReset();
+
+// The value WriteColour takes for a colour; two colours that print alike give the same value.
+inline std::int32_t ColourValue(bool trueColour, const RGB& c) {
+    if (trueColour) return std::int32_t{c.rgb_Red} << 16 | std::int32_t{c.rgb_Green} << 8 | c.rgb_Blue;
+    return Nearest256(c);
+}
+
+// Plain characters, as the classic program prints them.
+class PlainOut {
+public:
+    static constexpr bool Colour = false;
+    static constexpr bool Blocks = false;
+    void LineStart() { std::putchar('\n'); }
+    void Put(char ch, const RGB&) { std::putchar(ch); }
+    void LineEnd() {}
+};
+
+// Each character in its cell's colour; an escape only where the colour changes.
+class ColourOut {
+public:
+    static constexpr bool Colour = true;
+    static constexpr bool Blocks = false;
+    explicit ColourOut(bool trueColour) : trueColour_(trueColour) {}
+    void LineStart() { std::putchar('\n'); }
+    void Put(char ch, const RGB& c) {
+        const std::int32_t value = ColourValue(trueColour_, c);
+        if (value != last_) WriteColour(38, trueColour_, value);
+        last_ = value;
+        std::putchar(ch);
+    }
+    void LineEnd() {
+        if (last_ >= 0) WriteColourReset();
+        last_ = -1;
+    }
+
+private:
+    bool trueColour_;
+    std::int32_t last_ = -1;  // no colour set on this line yet
+};
+
+// Two cells a character: the upper half block in the upper cell's colour on a background of
+// the lower cell's; an escape only where either colour changes.
+class BlocksOut {
+public:
+    static constexpr bool Colour = true;
+    static constexpr bool Blocks = true;
+    explicit BlocksOut(bool trueColour) : trueColour_(trueColour) {}
+    void LineStart() { std::putchar('\n'); }
+    void Put(const RGB& upper, const RGB& lower) {
+        const std::int32_t fg = ColourValue(trueColour_, upper);
+        const std::int32_t bg = ColourValue(trueColour_, lower);
+        if (fg != fg_) WriteColour(38, trueColour_, fg);
+        if (bg != bg_) WriteColour(48, trueColour_, bg);
+        fg_ = fg;
+        bg_ = bg;
+        std::fputs("\xE2\x96\x80", stdout);  // U+2580 upper half block
+    }
+    void LineEnd() {
+        if (fg_ >= 0) WriteColourReset();
+        fg_ = bg_ = -1;
+    }
+
+private:
+    bool trueColour_;
+    std::int32_t fg_ = -1;
+    std::int32_t bg_ = -1;
+};
