@@ -27,4 +27,7 @@ printf 'q\n' | "$build/quibra" "$build/inputs/flat.gif" | grep -q 'OutCount' && 
 echo
 "$build/bench/bench_decoders" "$build/inputs/photo.gif" "$build/inputs/flat.gif" "$build/inputs/noise.gif" \
     "$build/inputs/interlaced.gif"
+echo
+"$build/bench/bench_view"
+echo
 python3 "$here/whole_process.py" "$build/quibra" "$build/bench/bench_peak" "$build/inputs/photo.gif"
