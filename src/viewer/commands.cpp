@@ -114,19 +114,19 @@ constexpr Command Commands[] = {
     {'i', 0, "i = Toggle inverse screen\n", nullptr, Inverse, After::Draw, false},
     {'f', 0, "f = Focus the screen\n", nullptr, Focus, After::Draw, false},
     {'F', 0, "F = Fuzzy but fast. Good for positioning.\n", nullptr, Fuzzy, After::Draw, false},
-    {'z', '+', "z = Zoom in on the center\n", "+ = Zoom in on the center\n", ZoomIn, After::Draw, false},
-    {'Z', '-', "Z = Zoom out to normal size\n", "- = Zoom out to normal size\n", ZoomOut, After::Draw, false},
+    {'z', '+', "z = Zoom in on the center\n", "+", ZoomIn, After::Draw, false},
+    {'Z', '-', "Z = Zoom out to normal size\n", "-", ZoomOut, After::Draw, false},
     {'c', 0, "c = Capture screen\n", nullptr, Capture, After::Capture, false},
-    {'l', KeyLeft, "l = Pan Left\n", "Left arrow = Pan Left\n", PanLeft, After::Draw, false},
-    {'r', KeyRight, "r = Pan Right\n", "Right arrow = Pan Right\n", PanRight, After::Draw, false},
-    {'u', KeyUp, "u = Pan Up\n", "Up arrow = Pan Up\n", PanUp, After::Draw, false},
-    {'d', KeyDown, "d = Pan Down\n", "Down arrow = Pan Down\n", PanDown, After::Draw, false},
+    {'l', KeyLeft, "l = Pan Left\n", "Left arrow", PanLeft, After::Draw, false},
+    {'r', KeyRight, "r = Pan Right\n", "Right arrow", PanRight, After::Draw, false},
+    {'u', KeyUp, "u = Pan Up\n", "Up arrow", PanUp, After::Draw, false},
+    {'d', KeyDown, "d = Pan Down\n", "Down arrow", PanDown, After::Draw, false},
     {'1', 0, "1 = Default Mix (in Fuzzy mode only)\n", nullptr, SetMix<1>, After::Draw, false},
     {'2', 0, "2 = Red Mix Blocked (in Fuzzy mode only)\n", nullptr, SetMix<2>, After::Draw, false},
     {'3', 0, "3 = Green Mix Blocked (in Fuzzy mode only)\n", nullptr, SetMix<3>, After::Draw, false},
     {'4', 0, "4 = Blue Mix Blocked (in Fuzzy mode only)\n", nullptr, SetMix<4>, After::Draw, false},
     {'h', 0, nullptr, nullptr, Nothing, After::Help, false},
-    {'q', KeyEscape, "q = Quit\n", "Escape = Quit\n", Nothing, After::Leave, true},
+    {'q', KeyEscape, "q = Quit\n", "Escape", Nothing, After::Leave, true},
 };
 
 }  // namespace
@@ -141,14 +141,13 @@ const Command* FindCommand(int key, bool keys) {
 
 void PrintCommandHelp(bool keys) {
     for (const Command& command : Commands) {
-        if (command.help != nullptr && (keys || !command.keysOnly)) std::printf("%s", command.help);
+        if (command.help == nullptr || (command.keysOnly && !keys)) continue;
+        if (keys && command.aliasName != nullptr) {
+            // "z = Zoom in" becomes "z or + = Zoom in"
+            std::printf("%c or %s%s", command.key, command.aliasName, command.help + 1);
+        } else {
+            std::printf("%s", command.help);
+        }
     }
-    if (!keys) {
-        std::printf("Any other character will quit\n");
-        return;
-    }
-    for (const Command& command : Commands) {
-        if (command.aliasHelp != nullptr) std::printf("%s", command.aliasHelp);
-    }
-    std::printf("Any other key is ignored\n");
+    std::printf(keys ? "Any other key is passed over\n" : "Any other character will quit\n");
 }

@@ -26,7 +26,7 @@ struct Command {
     int key;                          // the command's byte; it becomes ViewState::flag
     int alias;                        // another key for it with single keys, 0 for none
     const char* help;                 // its line of the help screen, nullptr for none
-    const char* aliasHelp;            // the alias's line of the help screen with single keys
+    const char* aliasName;            // the alias as the help screen names it
     void (*action)(ViewState& vs, const char* name);
     After after;
     bool keysOnly;                    // a command with single keys only
@@ -36,5 +36,6 @@ struct Command {
 // single keys.
 const Command* FindCommand(int key, bool keys);
 
-// The help screen's lines of the commands; with single keys, their aliases and the way out too.
+// The help screen's lines of the commands, each line "key = what it does"; with single keys the
+// aliases stand beside the keys ("z or + = ...") and the lines of the keys of single keys follow.
 void PrintCommandHelp(bool keys);

@@ -1,8 +1,84 @@
-// The viewer's messages on standard output.
+// The viewer's screen: messages, and in place the cleared screen and the status line.
 #include "screen.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#include "terminal.h"
+
+namespace {
+
+bool Drawn = false;   // pictures drawn in place
+char Message[128];    // the turn's message, without its line feeds; empty for none
+
+constexpr const char* KeyList = "Quibra19 (vi)ew (fF)ocus (zZ+-)oom (c)opy (l,r,u,d,arrows)=PAN (q)uit (h)elp";
+
+// Prints a status text cut to the terminal's width less one column, so it never wraps.
+void PrintStatus(const char* text) {
+    std::uint16_t columns = 80;
+    std::uint16_t lines = 0;
+    TerminalSize(columns, lines);
+    const int room = columns > 1 ? columns - 1 : 1;
+    std::printf("%.*s", room, text);
+}
+
+}  // namespace
+
+void DrawInPlace() { Drawn = true; }
+
+bool InPlace() { return Drawn; }
 
 void Say(const char* message) {
-    std::printf("%s", message);
+    if (!Drawn) {
+        std::printf("%s", message);
+        return;
+    }
+    // A message that ends its line still does, so that a fatal message after it starts a line.
+    std::size_t length = std::strlen(message);
+    const bool endsLine = length > 0 && message[length - 1] == '\n';
+    if (endsLine) --length;
+    if (*message == '\n') {
+        ++message;
+        if (length > 0) --length;
+    }
+    std::snprintf(Message, sizeof Message, "%.*s", static_cast<int>(length), message);
+    std::printf("\r\x1b[K");
+    PrintStatus(Message);
+    if (endsLine) std::printf("\n");
+    std::fflush(stdout);  // seen while a long pass runs
+}
+
+void BeginScreen() {
+    if (Drawn) std::printf("\x1b[H\x1b[J");  // cursor home, then clear to the end of the screen
+}
+
+void EndScreen() {
+    if (!Drawn) return;
+    std::printf("\n");
+    PrintStatus(Message[0] != '\0' ? Message : KeyList);
+    std::fflush(stdout);
+}
+
+void ForgetMessage() { Message[0] = '\0'; }
+
+void SayNoCommand(int key) {
+    if (!Drawn) return;
+    char name[24];
+    if (key >= 0x21 && key < 0x7f) {
+        std::snprintf(name, sizeof name, "\"%c\"", key);
+    } else if (key == ' ') {
+        std::snprintf(name, sizeof name, "Space");
+    } else if (key < 0x20) {
+        std::snprintf(name, sizeof name, "Ctrl-%c", key + '@');
+    } else if (key < 0x100) {
+        std::snprintf(name, sizeof name, "Byte %d", key);
+    } else {
+        std::snprintf(name, sizeof name, "That key");
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "%s is no command: h lists them, q leaves", name);
+    std::printf("\r\x1b[K");
+    PrintStatus(text);
+    std::fflush(stdout);
 }

@@ -1,0 +1,97 @@
+// The key reader: bytes from standard input, with the arrow keys' sequences read as one key each.
+#include "keys.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "commands.h"
+#include "rawmode.h"
+
+namespace {
+
+constexpr int Escape = 0x1b;
+constexpr int Timeout = -2;        // no byte in time
+constexpr int SequenceWaitMs = 50;  // the rest of a key's sequence comes at once, or not at all
+
+int Held = Timeout;  // a byte read ahead that ended a sequence cut short; Timeout for none
+
+// One byte from the terminal: EOF at its end, Timeout when none came within waitMs (-1: no
+// limit), KeyRedraw when the screen wants drawing again first (only while waiting without limit).
+int TerminalByte(int waitMs) {
+    for (;;) {
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {RedrawSignal(), POLLIN, 0}};
+        const int count = poll(watched, waitMs < 0 && watched[1].fd >= 0 ? 2 : 1, waitMs);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return EOF;
+        }
+        if (count == 0) return Timeout;
+        if (waitMs < 0 && (watched[1].revents & POLLIN) != 0) {
+            TakeRedrawSignal();
+            return KeyRedraw;
+        }
+        std::uint8_t byte = 0;
+        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got == 1) return byte;
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return EOF;  // the terminal hung up, or cannot be read
+    }
+}
+
+int ScriptByte(int) { return std::getchar(); }
+
+int Arrow(int final) {
+    switch (final) {
+        case 'A': return KeyUp;
+        case 'B': return KeyDown;
+        case 'C': return KeyRight;
+        case 'D': return KeyLeft;
+        default: return KeyOther;
+    }
+}
+
+// Reads a key through next(waitMs). At a terminal, a sequence cut short is Escape; in a script
+// it is a key of no command, and a byte that cannot belong to it is read again as a key.
+int ReadKey(int (*next)(int), bool terminal) {
+    int c = Held;
+    Held = Timeout;
+    if (c == Timeout) c = next(-1);
+    if (c != Escape) return c;
+
+    const int wait = terminal ? SequenceWaitMs : -1;
+    const int cut = terminal ? KeyEscape : EOF;  // what the end of input or a pause makes of it
+    const int introducer = next(wait);
+    if (introducer == Timeout || introducer == EOF) return cut;
+    if (introducer == '[') {
+        // parameter bytes 0x30-0x3f and intermediate bytes 0x20-0x2f, then the final byte
+        for (;;) {
+            const int b = next(wait);
+            if (b == Timeout || b == EOF) return cut;
+            if (b >= 0x20 && b <= 0x3f) continue;
+            if (b >= 0x40 && b <= 0x7e) return Arrow(b);
+            if (terminal) return KeyEscape;
+            Held = b;
+            return KeyOther;
+        }
+    }
+    if (introducer == 'O') {
+        const int b = next(wait);
+        if (b == Timeout || b == EOF) return cut;
+        if (b >= 0x40 && b <= 0x7e) return Arrow(b);
+        if (terminal) return KeyEscape;
+        Held = b;
+        return KeyOther;
+    }
+    if (terminal) return KeyEscape;  // Escape, and a key typed at once after it
+    Held = introducer;
+    return KeyOther;
+}
+
+}  // namespace
+
+int ReadTerminalKey() { return ReadKey(TerminalByte, true); }
+
+int ReadScriptKey() { return ReadKey(ScriptByte, false); }

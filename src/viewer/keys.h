@@ -1,0 +1,18 @@
+// The key reader: one byte at a time, arrow-key sequences made into keys of their own.
+#pragma once
+
+#include <cstdio>
+
+// Besides the bytes, the keys of commands.h (arrows, Escape) and EOF, the reader answers:
+enum : int {
+    KeyOther = 0x120,  // a sequence of a key that is no arrow (a function key, say)
+    KeyRedraw,         // no key: the screen wants drawing again
+};
+
+// The next key from a terminal that gives single keys (see rawmode.h). An Escape that the rest
+// of a sequence does not follow at once is Escape itself. EOF when the terminal has gone.
+int ReadTerminalKey();
+
+// The next key from standard input read as a stream of commands (a file, a pipe). An Escape
+// that starts no sequence is a key of no command, and the byte after it is read on its own.
+int ReadScriptKey();

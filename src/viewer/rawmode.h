@@ -1,0 +1,19 @@
+// Standard input as a keyboard: single keys without echo, and the terminal given back as it was.
+#pragma once
+
+// When standard input is a terminal, saves its settings, turns off line editing and echo, and
+// arranges for the settings to come back on every way out: RestoreTerminal, the process exit,
+// SIGINT, SIGTERM and SIGHUP (which then end the process as they would have), and SIGTSTP (the
+// settings come back before the stop and single keys again after it). False, and nothing
+// changed, when standard input is no terminal.
+bool TakeKeyboard();
+
+// Gives the terminal its saved settings back; nothing when they are in force already.
+void RestoreTerminal();
+
+// A descriptor that becomes readable when the screen wants drawing again (the terminal changed
+// size, or the program came back from a stop); -1 while the keyboard is not taken.
+int RedrawSignal();
+
+// Empties RedrawSignal after it became readable.
+void TakeRedrawSignal();

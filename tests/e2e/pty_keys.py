@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""quibra with single keys in a pseudo-terminal: pty_keys.py PROGRAM.
+
+Each session starts the program with --keys on a picture whose pixels model.py knows, types
+keys one at a time without Enter, and reads the screens drawn in place. After every way out
+(q, Escape, a fatal capture error, SIGINT, SIGTERM, SIGHUP) the terminal's settings, read on
+the slave side, must equal those it had before the program started; while the program is
+stopped by SIGTSTP they are those settings too.
+"""
+import atexit
+import fcntl
+import os
+import select
+import shutil
+import signal
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+import model
+
+CLEAR = b"\x1b[H\x1b[J"
+KEY_LIST = b"(q)uit (h)elp"
+NO_COMMAND = b"is no command"
+FIXTURE = "photo640"
+WAIT = 30  # seconds; generous on a loaded machine
+
+
+def fail(message):
+    sys.exit("FAILED: " + message)
+
+
+def expected_rows(script, gx=79, gy=24):
+    """The picture rows the classic viewer draws after the commands of script."""
+    out, _ = model.session(FIXTURE, script.encode(), gx, gy)
+    # the last picture: the lines between the last prompt but one and the last prompt
+    body = out[:out.rindex(model.PROMPT)]
+    body = body[body.rindex(model.PROMPT) + len(model.PROMPT):]
+    return [line for line in body.split(b"\n")[1:]]
+
+
+class Session:
+    def __init__(self, args, cwd, size=(24, 80), stdout=None):
+        self.master, self.slave = os.openpty()
+        self.resize(*size)
+        self.before = termios.tcgetattr(self.slave)
+        self.seen = b""
+        self.status = None
+        # As a shell with job control runs it: a session that owns the terminal, and the program
+        # in a foreground process group of its own whose parent waits in the session, so that
+        # the group is not orphaned and SIGTSTP can stop it.
+        report_r, report_w = os.pipe()
+        self.leader = os.fork()
+        if self.leader == 0:
+            try:
+                os.close(report_r)
+                os.close(self.master)
+                os.setsid()
+                fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+                child = os.fork()
+                if child == 0:
+                    os.setpgid(0, 0)
+                    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+                    os.tcsetpgrp(self.slave, os.getpid())
+                    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+                    os.chdir(cwd)
+                    for fd in (0, 1, 2):
+                        os.dup2(self.slave, fd)
+                    if stdout is not None:
+                        os.dup2(os.open(stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 1)
+                    os.execv(args[0], args)
+                os.write(report_w, b"%d" % child)
+                os.close(report_w)
+                while True:
+                    _, status = os.waitpid(child, os.WUNTRACED)
+                    if not os.WIFSTOPPED(status):
+                        os._exit(os.WEXITSTATUS(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status))
+            finally:
+                os._exit(127)
+        os.close(report_w)
+        self.pid = int(os.read(report_r, 32))
+        os.close(report_r)
+
+    def signal(self, number):
+        os.kill(self.pid, number)
+
+    def ended(self):
+        got, status = os.waitpid(self.leader, os.WNOHANG)
+        if got == 0:
+            return None
+        self.status = os.waitstatus_to_exitcode(status)
+        return self.status
+
+    def resize(self, lines, columns):
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", lines, columns, 0, 0))
+
+    def read_until(self, done, what):
+        deadline = time.monotonic() + WAIT
+        while not done(self.seen):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                fail(f"timed out waiting for {what}; the terminal shows:\n{self.seen[-3000:]!r}")
+            ready, _, _ = select.select([self.master], [], [], min(left, 0.5))
+            if ready:
+                self.seen += os.read(self.master, 65536)
+            elif self.status is None and self.ended() is not None:
+                fail(f"the program ended ({self.status}) before {what}:\n{self.seen[-3000:]!r}")
+
+    def screen(self):
+        """Waits for a whole screen drawn after everything seen so far; answers (rows, status)."""
+        start = len(self.seen)
+
+        def whole(seen):
+            at = seen.rfind(CLEAR, start)
+            return at >= 0 and KEY_LIST in seen[at:].split(b"\r\n")[-1]
+        self.read_until(whole, "a screen")
+        lines = self.seen[self.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")
+        if lines[0] != b"":
+            fail(f"a screen starts with {lines[0]!r}, not with an empty line")
+        return lines[1:-1], lines[-1]
+
+    def type(self, keys):
+        os.write(self.master, keys)
+
+    def end(self, status):
+        deadline = time.monotonic() + WAIT
+        while self.status is None and self.ended() is None:
+            if time.monotonic() > deadline:
+                os.kill(self.pid, signal.SIGKILL)
+                fail("the program did not end")
+            time.sleep(0.05)
+        got = self.status
+        while select.select([self.master], [], [], 0.2)[0]:
+            self.seen += os.read(self.master, 65536)
+        if got != status:
+            fail(f"status {got}, expected {status}; the terminal shows:\n{self.seen[-2000:]!r}")
+        self.check_restored("after the program ended")
+        os.close(self.master)
+        os.close(self.slave)
+
+    def check_restored(self, when):
+        after = termios.tcgetattr(self.slave)
+        if after != self.before:
+            fail(f"terminal settings {when}: {after}, before: {self.before}")
+
+
+FOLDERS = []
+
+
+def gif_folder():
+    work = tempfile.mkdtemp(prefix="quibra-pty-")
+    FOLDERS.append(work)
+    os.symlink(os.path.join(model.DATA, FIXTURE + ".gif"), os.path.join(work, "input.gif"))
+    return work
+
+
+def expect_rows(rows, script, what, size=(79, 24)):
+    want = expected_rows(script, *size)
+    if rows != want:
+        fail(f"{what}: the screen shows\n" + "\n".join(r.decode() for r in rows) +
+             "\nexpected the picture after " + repr(script) + "\n" + "\n".join(r.decode() for r in want))
+
+
+def single_keys(program):
+    """Keys act without Enter, arrows pan, + zooms, an unknown key stays, q leaves."""
+    work = gif_folder()
+    small = (40, 12)  # the view smaller than the picture both ways, so that every pan moves
+    s = Session([program, "--keys", "input.gif", "40", "12"], work)
+    rows, status = s.screen()  # drawn at once, before any key
+    expect_rows(rows, "v", "the first screen", small)
+    if termios.tcgetattr(s.slave)[3] & (termios.ICANON | termios.ECHO):
+        fail("line editing or echo is still on")
+    typed = ""
+    for key, classic in ((b"i", "i"), (b"\x1b[B", "d"), (b"\x1bOC", "r"), (b"+", "z"), (b"-", "Z"),
+                         (b"\x1b[D", "l"), (b"\x1b[A", "u")):
+        s.type(key)
+        typed += classic
+        rows, _ = s.screen()
+        expect_rows(rows, typed, f"after {key!r}", small)
+    for key in (b"x", b"\x1b[5~", b" "):
+        start = len(s.seen)
+        s.type(key)
+        s.read_until(lambda seen: NO_COMMAND in seen[start:], f"the status line after {key!r}")
+        if CLEAR in s.seen[start:]:
+            fail(f"{key!r} redrew the screen")
+    s.type(b"v")
+    rows, _ = s.screen()
+    expect_rows(rows, typed + "v", "after keys of no command and v", small)
+    s.type(b"q")
+    s.end(0)
+    if not s.seen.endswith(b"\r\nEnd of GIF session\r\n"):
+        fail(f"the session ends with {s.seen[-200:]!r}")
+
+
+def escape_leaves(program):
+    work = gif_folder()
+    s = Session([program, "--keys", "input.gif"], work)
+    s.screen()
+    s.type(b"\x1b")
+    s.end(0)
+
+
+def fatal_capture(program):
+    work = gif_folder()
+    os.mkdir(os.path.join(work, "quibras"))
+    s = Session([program, "--keys", "input.gif"], work)
+    s.screen()
+    s.type(b"c")
+    s.end(1)
+    if not s.seen.endswith(b"Appending copy of screen to file quibras\r\nOpen error\r\n"):
+        fail(f"a failed capture ends with {s.seen[-200:]!r}")
+
+
+def signal_ends(program, number, typed):
+    """Ctrl-C typed, or a signal sent, mid-session ends the program by that signal."""
+    work = gif_folder()
+    s = Session([program, "--keys", "input.gif"], work)
+    s.screen()
+    s.type(b"f")  # mid-session: the view in focus
+    s.screen()
+    if typed:
+        s.type(typed)
+    else:
+        s.signal(number)
+    s.end(128 + number)
+
+
+def stop_and_continue(program):
+    work = gif_folder()
+    s = Session([program, "--keys", "input.gif"], work)
+    s.screen()
+    s.type(b"\x1a")  # Ctrl-Z
+    deadline = time.monotonic() + WAIT
+    while True:
+        with open(f"/proc/{s.pid}/stat") as f:
+            if f.read().rsplit(")", 1)[1].split()[0] == "T":
+                break
+        if time.monotonic() > deadline:
+            fail("SIGTSTP did not stop the program")
+        time.sleep(0.05)
+    s.check_restored("while stopped")
+    s.signal(signal.SIGCONT)  # as the shell's fg does
+    rows, _ = s.screen()  # drawn again on the way back
+    expect_rows(rows, "v", "the screen after SIGCONT")
+    if termios.tcgetattr(s.slave)[3] & (termios.ICANON | termios.ECHO):
+        fail("line editing or echo is back on after SIGCONT")
+    s.type(b"i")
+    rows, _ = s.screen()
+    expect_rows(rows, "i", "a key after SIGCONT")
+    s.type(b"q")
+    s.end(0)
+
+
+def output_to_a_file(program):
+    """Keys from the terminal, output to a file: the prompt and messages scroll on as they do
+    without single keys, and the picture is there before the first key."""
+    work = gif_folder()
+    out = os.path.join(work, "out.txt")
+    s = Session([program, "--keys", "input.gif"], work, stdout=out)
+    deadline = time.monotonic() + WAIT
+    while not os.path.exists(out) or model.PROMPT not in open(out, "rb").read():
+        if time.monotonic() > deadline:
+            fail("no prompt in the output file")
+        time.sleep(0.05)
+    s.type(b"f")
+    s.type(b"q")
+    s.end(0)
+    # the classic run of "vfq" without the prompt before its first picture
+    want, _ = model.session(FIXTURE, b"vfq")
+    at = want.index(model.PROMPT)
+    want = want[:at] + want[at + len(model.PROMPT):]
+    got = open(out, "rb").read()
+    if got != want:
+        fail(f"the output file holds\n{got!r}\nexpected\n{want!r}")
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    atexit.register(lambda: [shutil.rmtree(folder, ignore_errors=True) for folder in FOLDERS])
+    single_keys(program)
+    escape_leaves(program)
+    fatal_capture(program)
+    for number, typed in ((signal.SIGINT, b"\x03"), (signal.SIGTERM, None), (signal.SIGHUP, None)):
+        signal_ends(program, number, typed)
+    stop_and_continue(program)
+    output_to_a_file(program)
+    print("passed")
+
+
+main()
