@@ -72,7 +72,7 @@ sanitize:
 
 # Each libFuzzer harness (clang) for FUZZ_SECONDS seconds, 60 by default, one after another.
 FUZZ_SECONDS ?= 60
-FUZZERS := fuzz_quibra
+FUZZERS := fuzz_quibra fuzz_decoders
 fuzz:
 	@tools/needs.sh --install fuzz
 	@CXX=clang++ $(MAKE) fuzz-configure

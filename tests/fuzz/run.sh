@@ -1,6 +1,9 @@
 #!/bin/sh
-# Runs the fuzzer for FUZZ_SECONDS (default 60): run.sh FUZZER WORK_DIR
-# Seeds come from the test fixtures; crash inputs land in WORK_DIR/artifacts.
+# Runs a fuzzer for FUZZ_SECONDS (default 60): run.sh FUZZER WORK_DIR
+# Seeds come from the test fixtures and the regression inputs. A fuzzer whose inputs begin
+# with a few bytes that choose its setting has a file NAME.prefixes beside this script, one
+# printf format of those bytes a line: each fixture is seeded once behind each. Crash inputs
+# land in WORK_DIR/artifacts. FUZZ_FORKS workers run at once when it is above 0.
 set -eu
 fuzzer=$(realpath "$1")
 work=$(realpath -m "$2")
@@ -8,12 +11,24 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
 forks=${FUZZ_FORKS:-0}
+prefixes="$here/$(basename "$fuzzer").prefixes"
+if [ -f "$prefixes" ]; then
+    set --
+    while IFS= read -r line; do set -- "$@" "$line"; done < "$prefixes"
+else
+    set -- ''
+fi
 
 mkdir -p "$work/corpus" "$work/artifacts"
 for f in "$top"/tests/data/*.gif "$top"/tests/e2e/cases/*/input.gif "$top"/examples/*.gif; do
     [ -f "$f" ] || continue
     [ "$(wc -c < "$f")" -le 20000 ] || continue  # large pictures slow every mutation down
-    cp "$f" "$work/corpus/seed-$(cksum < "$f" | cut -d' ' -f1)"
+    sum=$(cksum < "$f" | cut -d' ' -f1)
+    n=0
+    for prefix in "$@"; do
+        { printf "$prefix"; cat "$f"; } > "$work/corpus/seed-$sum-$n"
+        n=$((n + 1))
+    done
 done
 
 # A 65535 by 65535 screen asks for a 4 GiB canvas, which the system commits lazily;

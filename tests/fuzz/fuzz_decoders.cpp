@@ -1,0 +1,238 @@
+// libFuzzer harness: the fast image decoder and the plain reference decoder on the same
+// bytes must leave the same canvas, tables, colour table, descriptor, report and answers.
+// The input's first byte chooses the setting, the rest is the GIF stream:
+//   bit 0x02  a logical screen of any size (else one above LargeScreenCells is not decoded)
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "driver.h"
+#include "gif/decoder.h"
+#include "program_state.h"
+#include "reference_decoder.h"
+
+namespace {
+
+std::jmp_buf back;
+
+// What one decoder leaves behind after a whole stream.
+struct Outcome {
+    std::vector<int> answers;  // DoImage's answer for each image block, in order
+    int exitStatus = -1;       // the status of a fatal exit, -1 when there was none
+    std::string printed;       // everything written to standard output
+    std::uint16_t width = 0;   // the logical screen the canvas was made for
+    std::uint16_t height = 0;
+    bool canvas = false;                               // whether a canvas was made
+    std::map<std::size_t, std::vector<std::uint8_t>> chunks;  // chunks of a large canvas that were touched
+    std::vector<std::uint8_t> small;                   // or the whole canvas, when it is small
+    std::vector<std::uint16_t> prefix;
+    std::vector<std::uint8_t> suffix;
+    std::vector<std::uint8_t> colours;
+    ImageDesc desc{};
+};
+
+// The stream the decoder reads and the report it writes, kept where a fatal exit's jump
+// back can still close them.
+std::FILE* input;
+std::FILE* report;
+std::FILE* realStdout;
+char* reportText;
+std::size_t reportSize;
+
+std::uint16_t (*imageDecoder)(std::FILE*);
+Outcome* current;
+
+const std::size_t PageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+
+// A canvas up to this many cells is compared whole; a larger one (made for a huge logical
+// screen and committed only where pixels landed) is compared in chunks of cells, wherever
+// either decoder touched it.
+constexpr std::size_t WholeCanvasCells = std::size_t{1} << 16;
+constexpr std::size_t ChunkCells = 4096;
+
+// A larger canvas costs the sanitizers' bookkeeping far more than the decoding; only inputs that
+// ask for it get one, so that the rest run fast.
+constexpr std::size_t LargeScreenCells = std::size_t{1} << 20;
+bool anySize;
+
+std::size_t CanvasCellCount() {
+    return std::size_t{gdesc.gd_Height} * (std::size_t{gdesc.gd_Width} + 1);
+}
+
+// The chunks (cells c * ChunkCells on) that lie on a page the system has committed;
+// every other cell of the zeroed block still reads as zero.
+std::vector<std::size_t> TouchedChunks() {
+    const auto start = reinterpret_cast<std::uintptr_t>(BitPlane[0]);
+    const std::uintptr_t first = start & ~(PageBytes - 1);
+    const std::uintptr_t end = start + CanvasCellCount();
+    const std::size_t pages = (end - first + PageBytes - 1) / PageBytes;
+    std::vector<unsigned char> resident(pages);
+    if (mincore(reinterpret_cast<void*>(first), end - first, resident.data()) != 0) std::abort();
+    std::vector<std::size_t> touched;
+    for (std::size_t p = 0; p < pages; ++p) {
+        if ((resident[p] & 1) == 0) continue;
+        const std::uintptr_t from = std::max(first + p * PageBytes, start);
+        const std::uintptr_t to = std::min(first + (p + 1) * PageBytes, end);
+        for (std::size_t c = (from - start) / ChunkCells; c <= (to - 1 - start) / ChunkCells; ++c) {
+            if (touched.empty() || touched.back() < c) touched.push_back(c);
+        }
+    }
+    return touched;
+}
+
+// The cells of chunk c of the canvas.
+std::vector<std::uint8_t> CanvasChunk(std::size_t c) {
+    const std::size_t from = c * ChunkCells;
+    const std::size_t to = std::min(from + ChunkCells, CanvasCellCount());
+    return std::vector<std::uint8_t>(BitPlane[0] + from, BitPlane[0] + to);
+}
+
+// Decodes one image block with the decoder under test and notes its answer.
+std::uint16_t Recorded(std::FILE* fh) {
+    const std::uint16_t answer = imageDecoder(fh);
+    current->answers.push_back(answer);
+    return answer;
+}
+
+// Reads the screen descriptor and the global table as the driver does, makes the canvas,
+// and decodes image blocks up to the first answer that stops the loop or the first byte
+// that is no image separator.
+void DecodeStream(const std::uint8_t* data, std::size_t size) {
+    gdesc.gd_Width = static_cast<std::uint16_t>(data[6] | data[7] << 8);
+    gdesc.gd_Height = static_cast<std::uint16_t>(data[8] | data[9] << 8);
+    gdesc.gd_ColInfo = data[10];
+    gdesc.gd_BackGround = data[11];
+    gdesc.gd_PixelAspect = data[12];
+    std::size_t at = 13;
+    const std::size_t colours = std::size_t{2} << (gdesc.gd_ColInfo & 7);
+    if ((gdesc.gd_ColInfo & 0x80) != 0) {
+        if (size < at + 3 * colours) return;
+        std::memcpy(GlobalColourTable, data + at, 3 * colours);
+        at += 3 * colours;
+    } else {
+        for (std::size_t i = 0; i < colours; ++i) {
+            const auto grey = static_cast<std::uint8_t>(i);
+            GlobalColourTable[i] = RGB{grey, grey, grey};
+        }
+    }
+    if (!anySize && CanvasCellCount() > LargeScreenCells) return;
+    AllocateCanvas();
+    current->canvas = true;
+    if (at == size) return;  // fmemopen refuses an empty buffer
+    input = fmemopen(const_cast<std::uint8_t*>(data + at), size - at, "rb");
+    if (input == nullptr) std::abort();
+    for (int c = std::fgetc(input); c == ','; c = std::fgetc(input)) {
+        if (Recorded(input) != 0) break;
+    }
+}
+
+Outcome Run(std::uint16_t (*decoder)(std::FILE*), const std::uint8_t* data, std::size_t size) {
+    Outcome o;
+    ResetState();
+    imageDecoder = decoder;
+    current = &o;
+    std::fflush(stdout);
+    report = open_memstream(&reportText, &reportSize);
+    if (report == nullptr) std::abort();
+    stdout = report;
+    if (setjmp(back) == 0) {
+        DecodeStream(data, size);
+    } else {
+        o.exitStatus = 1;
+    }
+    std::fclose(report);  // also brings reportText up to date
+    stdout = realStdout;
+    o.printed.assign(reportText, reportSize);
+    std::free(reportText);
+    reportText = nullptr;
+    if (input != nullptr) std::fclose(input);
+    input = nullptr;
+
+    o.width = gdesc.gd_Width;
+    o.height = gdesc.gd_Height;
+    if (o.canvas && BitPlane != nullptr && gdesc.gd_Height > 0) {
+        if (CanvasCellCount() <= WholeCanvasCells) {
+            o.small.assign(BitPlane[0], BitPlane[0] + CanvasCellCount());
+        } else {
+            for (std::size_t c : TouchedChunks()) o.chunks[c] = CanvasChunk(c);
+        }
+    }
+    o.prefix.assign(Prefix, Prefix + TableSize);
+    o.suffix.assign(Suffix, Suffix + TableSize);
+    o.colours.assign(reinterpret_cast<const std::uint8_t*>(LocalColourTable),
+                     reinterpret_cast<const std::uint8_t*>(LocalColourTable) + sizeof LocalColourTable);
+    o.desc = idesc;
+    return o;
+}
+
+[[noreturn]] void Differ(const char* what, const Outcome& fast, const Outcome& slow) {
+    std::fprintf(stderr, "the fast and the reference decoder differ: %s\n", what);
+    std::fprintf(stderr, "fast report:\n%s\nreference report:\n%s\n", fast.printed.c_str(), slow.printed.c_str());
+    std::abort();
+}
+
+// The large canvas of the reference run, still in place, against the chunks the fast run
+// left: every chunk either touched must be the same in both (an untouched one reads as zero).
+bool SameChunks(const Outcome& fast, Outcome& slow) {
+    for (const auto& [c, cells] : fast.chunks) {
+        if (slow.chunks.count(c) == 0) slow.chunks[c] = CanvasChunk(c);
+    }
+    for (const auto& [c, cells] : slow.chunks) {
+        const auto mine = fast.chunks.find(c);
+        if (mine != fast.chunks.end()) {
+            if (mine->second != cells) return false;
+        } else {
+            for (std::uint8_t b : cells) {
+                if (b != 0) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SameDescriptor(const ImageDesc& a, const ImageDesc& b) {
+    return a.id_Left == b.id_Left && a.id_Top == b.id_Top && a.id_Width == b.id_Width && a.id_Height == b.id_Height &&
+           a.id_Info == b.id_Info;
+}
+
+}  // namespace
+
+// Takes the place of the process exit after an ERROR message, so the next input can run.
+[[noreturn]] void FuzzExit(int /*status*/) { std::longjmp(back, 1); }
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    realStdout = stdout;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Below a whole screen descriptor the driver stops before any image is decoded.
+    if (size < 1 + 13) return 0;
+    anySize = (data[0] & 0x02) != 0;
+
+    const Outcome fast = Run(DoImage, data + 1, size - 1);
+    Outcome slow = Run(ReferenceDoImage, data + 1, size - 1);
+    if (!fast.chunks.empty() || !slow.chunks.empty()) {
+        if (!SameChunks(fast, slow)) Differ("canvas", fast, slow);
+    }
+    ReleaseCanvas();
+
+    if (fast.answers != slow.answers) Differ("answers", fast, slow);
+    if (fast.exitStatus != slow.exitStatus) Differ("fatal exit", fast, slow);
+    if (fast.printed != slow.printed) Differ("report", fast, slow);
+    if (fast.small != slow.small) Differ("canvas", fast, slow);
+    if (fast.prefix != slow.prefix || fast.suffix != slow.suffix) Differ("Prefix and Suffix tables", fast, slow);
+    if (fast.colours != slow.colours) Differ("colour table", fast, slow);
+    if (!SameDescriptor(fast.desc, slow.desc)) Differ("image descriptor", fast, slow);
+    return 0;
+}
