@@ -205,12 +205,13 @@ bool SameDescriptor(const ImageDesc& a, const ImageDesc& b) {
            a.id_Info == b.id_Info;
 }
 
-}  // namespace
-
-// Takes the place of the process exit after an ERROR message, so the next input can run.
+// Takes the place of the program's end after an ERROR message, so the next input can run.
 [[noreturn]] void FuzzExit(int /*status*/) { std::longjmp(back, 1); }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    ExitHook = FuzzExit;
     realStdout = stdout;
     return 0;
 }
