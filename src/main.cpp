@@ -1,4 +1,9 @@
-// The process's entry.
+// The process's entry: safe standard streams around the program's run.
 #include "driver.h"
+#include "streams.h"
 
-int main(int argc, char** argv) { return QuibraMain(argc, argv); }
+int main(int argc, char** argv) {
+    OpenMissingStandardDescriptors();
+    CheckOutputAtExit();
+    return QuibraMain(argc, argv);
+}
