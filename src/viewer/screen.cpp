@@ -69,6 +69,8 @@ void SayNoCommand(int key) {
         std::snprintf(name, sizeof name, "\"%c\"", key);
     } else if (key == ' ') {
         std::snprintf(name, sizeof name, "Space");
+    } else if (key == 0x7f) {
+        std::snprintf(name, sizeof name, "Delete");
     } else if (key < 0x20) {
         std::snprintf(name, sizeof name, "Ctrl-%c", key + '@');
     } else if (key < 0x100) {

@@ -23,7 +23,7 @@ import model
 
 CLEAR = b"\x1b[H\x1b[J"
 KEY_LIST = b"(q)uit (h)elp"
-NO_COMMAND = b"is no command"
+NO_COMMAND = b" is no command: h lists them, q leaves"
 FIXTURE = "photo640"
 WAIT = 30  # seconds; generous on a loaded machine
 
@@ -179,10 +179,12 @@ def single_keys(program):
         typed += classic
         rows, _ = s.screen()
         expect_rows(rows, typed, f"after {key!r}", small)
-    for key in (b"x", b"\x1b[5~", b" "):
+    for key, name in ((b"x", b'"x"'), (b"\x1b[5~", b"That key"), (b" ", b"Space"), (b"\x01", b"Ctrl-A"),
+                      (b"\x7f", b"Delete"), (b"\xe9", b"Byte 233")):
         start = len(s.seen)
         s.type(key)
-        s.read_until(lambda seen: NO_COMMAND in seen[start:], f"the status line after {key!r}")
+        status = b"\r\x1b[K" + name + NO_COMMAND
+        s.read_until(lambda seen: status in seen[start:], f"the status line after {key!r}")
         if CLEAR in s.seen[start:]:
             fail(f"{key!r} redrew the screen")
     s.type(b"v")
