@@ -59,26 +59,31 @@ void Capture(ViewState&, const char* name) { CaptureOpen(name); }
 
 void PanUp(ViewState& vs, const char*) {
     FocusPrefix(vs, "Adjusting focus, Moving up...");
+    if (vs.fit.on) return FitPan(vs, 0, -1);
     PanBack(vs.iy, ViewHeight(vs));
 }
 
 void PanDown(ViewState& vs, const char*) {
     FocusPrefix(vs, "Adjusting focus, Moving down...");
-    PanOn(vs.iy, ViewHeight(vs), vs.dy, idesc.id_Height);
+    if (vs.fit.on) return FitPan(vs, 0, 1);
+    PanOn(vs.iy, ViewHeight(vs), vs.dy, PictureHeight());
 }
 
 void PanLeft(ViewState& vs, const char*) {
     FocusPrefix(vs, "Adjusting focus, Moving left...");
+    if (vs.fit.on) return FitPan(vs, -1, 0);
     PanBack(vs.ix, ViewWidth(vs));
 }
 
 void PanRight(ViewState& vs, const char*) {
     FocusPrefix(vs, "Adjusting focus, Moving right...");
-    PanOn(vs.ix, ViewWidth(vs), vs.dx, idesc.id_Width);
+    if (vs.fit.on) return FitPan(vs, 1, 0);
+    PanOn(vs.ix, ViewWidth(vs), vs.dx, PictureWidth());
 }
 
 void ZoomIn(ViewState& vs, const char*) {
     FocusPrefix(vs, "Adjusting focus, Zooming in...");
+    if (vs.fit.on) return FitZoomIn(vs);
     vs.dx = wrap16(vs.dx - 1);
     vs.dy = wrap16(vs.dy - 2);
     if (vs.dx < 1) {
@@ -104,6 +109,7 @@ void ZoomOut(ViewState& vs, const char*) {
     vs.bot = 256;
     vs.ix = 0;
     vs.iy = 0;
+    FitFirstView(vs);
 }
 
 void Nothing(ViewState&, const char*) {}

@@ -89,6 +89,7 @@ const Command* NextCommand(Input input, ViewState& vs) {
 
 void show(const char* name) {
     ViewState vs;
+    FitFirstView(vs);
     Input input = Input::Classic;
     if (Opt.keys) input = TakeKeyboard() ? Input::Keyboard : Input::Script;
     if (input == Input::Keyboard) {
