@@ -4,7 +4,9 @@
 A case folder holds: args (one argument a line; absent: "input.gif"), input.gif or fixture
 (the name of a file in tests/data, copied in as input.gif), stdin (absent: empty), stdout,
 stderr (absent: empty), status (absent: 0), quibras (absent: the run must leave no such file) and setup (optional
-words: quibras-dir, quibras-full, quibras-before). The program runs in a fresh folder.
+words: quibras-dir, quibras-full, quibras-before) and env (optional lines NAME=value: the
+program then runs without the locale and colour variables of the test's own environment,
+and with these). The program runs in a fresh folder.
 """
 import os
 import shutil
@@ -46,7 +48,12 @@ def main():
             os.symlink("/dev/full", quibras)
         if "quibras-before" in setup:
             shutil.copy(os.path.join(case, "quibras.before"), quibras)
-        run = subprocess.run([program] + args, cwd=work, input=read(os.path.join(case, "stdin"), b""),
+        env = None
+        env_text = read(os.path.join(case, "env"))
+        if env_text is not None:
+            env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "LANG", "COLORTERM")}
+            env.update(line.split("=", 1) for line in env_text.decode().splitlines() if line)
+        run = subprocess.run([program] + args, cwd=work, env=env, input=read(os.path.join(case, "stdin"), b""),
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=15)
         want_out = read(os.path.join(case, "stdout"), b"")
         if run.stdout != want_out:
