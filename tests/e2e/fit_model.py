@@ -1,0 +1,224 @@
+"""An independent model of the whole-picture view (--fit), colour (--colour) and half blocks
+(--blocks), written from the program's rules on top of the classic model in model.py.
+
+The pixels come from ImageMagick's own dumps (tests/data/NAME.rgb and NAME.geom, or a
+composed last frame NAME.screen.rgb), never from quibra.
+"""
+import gzip
+import os
+
+import model
+from model import DATA, CLORTAB, INVCLTAB
+
+
+def grey(c):
+    return (c[0] + c[1] + c[2]) // 3
+
+
+def cube_level(v):
+    levels = [0, 95, 135, 175, 215, 255]
+    return min(range(6), key=lambda k: ((levels[k] - v) ** 2, k))
+
+
+def nearest256(c):
+    """The nearest palette entry: 6x6x6 cube or grey ramp by squared distance; ties low, cube first."""
+    levels = [0, 95, 135, 175, 215, 255]
+    r, g, b = (cube_level(v) for v in c)
+    cube = sum((levels[k] - v) ** 2 for k, v in zip((r, g, b), c))
+    k = min(range(24), key=lambda k: (sum((8 + 10 * k - v) ** 2 for v in c), k))
+    grey_cost = sum((8 + 10 * k - v) ** 2 for v in c)
+    return 232 + k if grey_cost < cube else 16 + 36 * r + 6 * g + b
+
+
+def escape(layer, mode, c):
+    if mode == "24bit":
+        return b"\x1b[%d;2;%d;%d;%dm" % (layer, c[0], c[1], c[2])
+    return b"\x1b[%d;5;%dm" % (layer, nearest256(c))
+
+
+class Picture:
+    """W by H pixels of the view, and the colour outside the picture."""
+
+    def __init__(self, width, height, pixel, outside):
+        self.width, self.height, self.pixel, self.outside = width, height, pixel, outside
+
+    @staticmethod
+    def last_image(gif, canvas):
+        """The classic picture: the last image's rectangle on the canvas (index 0 off it)."""
+        _, _, w, h = gif.rect
+        return Picture(w, h, canvas.sample, gif.table[0])
+
+    @staticmethod
+    def screen(name, width, height, background):
+        """The composed screen: ImageMagick's coalesced last frame in NAME.screen.rgb."""
+        path = os.path.join(DATA, name + ".screen.rgb")
+        data = open(path, "rb").read() if os.path.exists(path) else gzip.open(path + ".gz").read()
+        assert len(data) == 3 * width * height
+        return Picture(width, height, lambda x, y: tuple(data[3 * (y * width + x): 3 * (y * width + x) + 3]),
+                       background)
+
+
+class FitViewer(model.Viewer):
+    """The command loop of model.Viewer with the whole-picture view, colour and half blocks."""
+
+    def __init__(self, canvas, picture, gx=79, gy=24, name=b"input.gif", colour=None, blocks=False):
+        super().__init__(canvas, gx, gy, name)
+        self.pic = picture
+        self.colour, self.blocks = colour, blocks and colour is not None
+        self.fit = gx >= 1 and gy >= 1
+        self.hbot, self.htop = 256, 0
+        self.first_view()
+
+    # The view: the smallest dx with dx gx >= W and 2 dx gy >= H, origin (0, 0).
+    def first_view(self):
+        if self.fit:
+            w, h = self.pic.width, self.pic.height
+            self.fdx = max(1, -(-w // self.gx), -(-h // (2 * self.gy)))
+            self.fix = self.fiy = 0
+
+    def clamp(self, origin, view, extent):
+        return max(0, min(origin, max(0, extent - view)))
+
+    def zoom_in(self):
+        w, h = self.pic.width, self.pic.height
+        cx = self.fix + min(self.gx * self.fdx, w - self.fix) // 2
+        cy = self.fiy + min(self.gy * 2 * self.fdx, h - self.fiy) // 2
+        self.fdx = max(1, self.fdx - max(1, self.fdx // 4))
+        vw, vh = self.gx * self.fdx, self.gy * 2 * self.fdx
+        self.fix = self.clamp(cx - vw // 2, vw, w)
+        self.fiy = self.clamp(cy - vh // 2, vh, h)
+
+    def pan(self, across, down):
+        vw, vh = self.gx * self.fdx, self.gy * 2 * self.fdx
+        self.fix = self.clamp(self.fix + across * max(1, vw // 6), vw, self.pic.width)
+        self.fiy = self.clamp(self.fiy + down * max(1, vh // 6), vh, self.pic.height)
+
+    def command(self):
+        c = self.flag
+        if not self.fit or c not in "zZudlr":
+            super().command()
+            if c == "Z":
+                self.first_view()
+            return
+        if c == "Z":
+            super().command()
+            self.first_view()
+            return
+        messages = {"u": b"Moving up", "d": b"Moving down", "l": b"Moving left", "r": b"Moving right",
+                    "z": b"Zooming in"}
+        self.prefix(b"Adjusting focus, " + messages[c] + b"...")
+        if c == "z":
+            self.zoom_in()
+        else:
+            self.pan(*{"u": (0, -1), "d": (0, 1), "l": (-1, 0), "r": (1, 0)}[c])
+
+    # Exact means over the pixels inside the picture.
+    def means(self, x0, y0, x1, y1):
+        x1, y1 = min(x1, self.pic.width), min(y1, self.pic.height)
+        px = [self.pic.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)]
+        if not px:
+            return None
+        n = len(px)
+        return (sum(grey(p) for p in px) // n,
+                tuple(sum(p[k] for p in px) // n for k in range(3)),
+                sum(grey(p) for p in px), n)
+
+    def stretch(self, best, half=False):
+        bot, top = (self.hbot, self.htop) if half else (self.bot, self.top)
+        bot, top = min(bot, best), max(top, best)
+        if half:
+            self.hbot, self.htop = bot, top
+        else:
+            self.bot, self.top = bot, top
+        if top != bot:
+            best = ((best - bot) << 8) // (top - bot)
+        return min(best, 255)
+
+    def focus_half(self, z, colour):
+        s = self.stretch(z, half=True)
+        shown = [min(255, c + s if z == 0 else c * s // z) for c in colour]
+        return tuple(255 - v if self.inverse else v for v in shown)
+
+    def fuzzy_half(self, c):
+        return tuple(255 - v for v in c) if self.inverse else c
+
+    def emit(self, brightness, colour=None, halves=None):
+        ramp = INVCLTAB if self.inverse else CLORTAB
+        ch = ramp[(brightness << 4) // 256]
+        if self.flag == "c":
+            self.capture += ch.encode()
+        if halves is not None:
+            fg, bg = (escape(38, self.colour, halves[0]), escape(48, self.colour, halves[1]))
+            if fg != self.last[0]:
+                self.out += fg
+            if bg != self.last[1]:
+                self.out += bg
+            self.last = (fg, bg)
+            self.out += "\u2580".encode()
+        elif self.colour is not None:
+            fg = escape(38, self.colour, colour)
+            if fg != self.last[0]:
+                self.out += fg
+            self.last = (fg, None)
+            self.out += ch.encode()
+        else:
+            self.out += ch.encode()
+
+    def render(self):
+        if not self.fit:
+            return super().render()
+        w, h, dx = self.pic.width, self.pic.height, self.fdx
+        dy = 2 * dx
+        if self.f and self.adj:  # a measuring pass measures the half blocks afresh
+            self.hbot, self.htop = 256, 0
+        y, j = self.fiy, 0
+        while j < self.gy and y < h:
+            if self.flag == "c":
+                self.capture += b"\n"
+            if self.adj == 0:
+                self.out += b"\n"
+            self.last = (None, None)
+            x, i = self.fix, 0
+            while i < self.gx and x < w:
+                self.cell(x, y, dx, dy)
+                x += dx
+                i += 1
+            if self.adj == 0 and self.last[0] is not None:
+                self.out += b"\x1b[0m"
+            y += dy
+            j += 1
+
+    def cell(self, x, y, dx, dy):
+        p = self.pic
+        if self.f == 0:
+            c = p.pixel(x, y)
+            z = {2: (c[2] + c[1]) // 2, 3: (c[2] + c[0]) // 2, 4: (c[1] + c[0]) // 2}.get(self.cc, grey(c))
+            lower = p.pixel(x, y + dx) if y + dx < p.height else p.outside
+            self.emit(z, c, (self.fuzzy_half(c), self.fuzzy_half(lower)) if self.blocks else None)
+            return
+        if not self.blocks:
+            z, colour, _, _ = self.means(x, y, x + dx, y + dy)
+            best = self.stretch(z)
+            if self.adj == 0:
+                self.emit(best, colour)
+            return
+        upper = self.means(x, y, x + dx, y + dx)
+        lower = self.means(x, y + dx, x + dx, y + dy)
+        whole = (upper[2] + (lower[2] if lower else 0)) // (upper[3] + (lower[3] if lower else 0))
+        best = self.stretch(whole)
+        if lower is None:
+            lower = (grey(p.outside), p.outside)
+        u = self.focus_half(upper[0], upper[1])
+        l = self.focus_half(lower[0], lower[1])
+        if self.adj == 0:
+            self.emit(best, halves=(u, l))
+
+
+def session(fixture_name, stdin, gx=79, gy=24, colour=None, blocks=False, name=b"input.gif"):
+    """Expected (stdout, quibras) of a --fit run on a GIF87a fixture that reaches its trailer."""
+    gif = model.Gif(open(os.path.join(DATA, fixture_name + ".gif"), "rb").read())
+    assert gif.trailer
+    canvas = model.Canvas(gif, fixture_name)
+    viewer = FitViewer(canvas, Picture.last_image(gif, canvas), gx, gy, name, colour, blocks)
+    viewer.run(stdin)
+    return gif.report + bytes(viewer.out) + b"End of GIF session\n", viewer.capture

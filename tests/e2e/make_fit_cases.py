@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Writes the end-to-end case folders of the whole-picture view, colour and half blocks
+(cases/fit-*), their expected output from fit_model.py, which
+works from ImageMagick's pixel dumps. Run it after changing a case; the folders are committed.
+"""
+import glob
+import os
+import shutil
+
+import fit_model
+
+CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
+
+PREFIX = "fit-"
+
+
+def case(name, stdout, args, fixture, stdin, quibras):
+    d = os.path.join(CASES, name)
+    os.makedirs(d)
+    files = {"stdout": stdout, "args": "".join(a + "\n" for a in args).encode(), "fixture": fixture.encode(),
+             "stdin": stdin, "quibras": quibras}
+    for fname, content in files.items():
+        if content is not None:
+            with open(os.path.join(d, fname), "wb") as f:
+                f.write(content)
+
+
+def fit(name, fixture, stdin, gx=None, gy=None, options=("--fit",), colour=None, blocks=False, env=None):
+    size = [] if gx is None else [str(gx), str(gy)]
+    out, cap = fit_model.session(fixture, stdin, 79 if gx is None else gx, 24 if gy is None else gy,
+                                 colour, blocks)
+    case(name, out, args=list(options) + ["input.gif"] + size, fixture=fixture + ".gif", stdin=stdin,
+         quibras=cap)
+    if env:
+        with open(os.path.join(CASES, name, "env"), "w") as f:
+            f.write("".join(f"{k}={v}\n" for k, v in env.items()))
+
+
+def main():
+    for d in glob.glob(os.path.join(CASES, "*")):
+        if os.path.basename(d).startswith(PREFIX):
+            shutil.rmtree(d)
+    # far smaller than the view, square-ish, wide, tall and far larger; default size and size words
+    fit("fit-far-smaller", "two", b"v\nf\n")
+    fit("fit-square", "shapes16", b"v\nf\n")
+    fit("fit-square-small-view", "shapes16", b"v\nf\n", 7, 3)
+    fit("fit-wide", "wide", b"v\nf\n")
+    fit("fit-tall", "tall", b"v\nf\n")
+    fit("fit-far-larger", "photo640", b"v\nf\nc\n")
+    fit("fit-far-larger-small-view", "photo640", b"f\n", 20, 6)
+    fit("fit-wide-at-a-tall-size", "wide", b"f\n", 10, 40)
+    fit("fit-image-inside-a-larger-screen", "offset", b"v\nf\n", 20, 8)
+    fit("fit-zoom-pan-and-back", "photo640", b"v\nzrdzlu\nZ\nf\nz\nr\nd\nzzzzzzzz\nZ\n", 40, 12)
+    fit("fit-eight-zooms-and-back", "shapes16", b"fzzzzzzzzZ", 20, 6)
+    fit("fit-mixes-inverse-help", "four", b"2\n3\ni\nv\nh\nf\ni\n", 12, 4)
+    fit("fit-width-below-one-keeps-the-classic-view", "four", b"v\nf\nz\nr\nZ\n", -5, 3)
+    # colour: 24-bit and 256 colours, fuzzy and focus, a capture that stays plain
+    for mode in ("24bit", "256"):
+        fit(f"fit-colour-{mode}-shapes", "shapes16", b"v\nf\nc\n", 30, 10, ("--fit", f"--colour={mode}"), mode)
+        fit(f"fit-colour-{mode}-noise", "noise256", b"f\ni\n", 40, 15, ("--fit", f"--colour={mode}"), mode)
+        fit(f"fit-blocks-{mode}-photo", "photo640", b"v\nf\nc\nz\nr\n", 40, 12,
+            ("--fit", f"--colour={mode}", "--blocks"), mode, True, {"LC_ALL": "C.UTF-8"})
+        fit(f"fit-blocks-{mode}-inverse", "shapes16", b"i\nf\n", 30, 10,
+            ("--fit", f"--colour={mode}", "--blocks"), mode, True, {"LC_ALL": "en_GB.UTF-8"})
+    # half blocks need colour and a UTF-8 locale
+    fit("fit-blocks-without-colour", "shapes16", b"v\nf\n", 30, 10, ("--fit", "--blocks"), None, False,
+        {"LC_ALL": "C.UTF-8"})
+    fit("fit-blocks-without-utf-8", "shapes16", b"v\nf\n", 30, 10, ("--fit", "--colour=24bit", "--blocks"), "24bit",
+        False, {"LC_ALL": "C", "LANG": "en_GB.UTF-8"})
+
+
+main()
