@@ -1,6 +1,7 @@
 // libFuzzer harness: the fast image decoder and the plain reference decoder on the same
 // bytes must leave the same canvas, tables, colour table, descriptor, report and answers.
 // The input's first byte chooses the setting, the rest is the GIF stream:
+//   bit 0x01  strings of any length the table can hold (else the classic longest string)
 //   bit 0x02  a logical screen of any size (else one above LargeScreenCells is not decoded)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "canvas.h"
 #include "driver.h"
 #include "gif/decoder.h"
+#include "gif/image.h"
 #include "program_state.h"
 #include "reference_decoder.h"
 
@@ -64,6 +66,7 @@ constexpr std::size_t ChunkCells = 4096;
 // ask for it get one, so that the rest run fast.
 constexpr std::size_t LargeScreenCells = std::size_t{1} << 20;
 bool anySize;
+bool anyLength;
 
 std::size_t CanvasCellCount() {
     return std::size_t{gdesc.gd_Height} * (std::size_t{gdesc.gd_Width} + 1);
@@ -139,6 +142,7 @@ void DecodeStream(const std::uint8_t* data, std::size_t size) {
 Outcome Run(std::uint16_t (*decoder)(std::FILE*), const std::uint8_t* data, std::size_t size) {
     Outcome o;
     ResetState();
+    if (anyLength) Setup.longestString = 0;
     imageDecoder = decoder;
     current = &o;
     std::fflush(stdout);
@@ -219,6 +223,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Below a whole screen descriptor the driver stops before any image is decoded.
     if (size < 1 + 13) return 0;
+    anyLength = (data[0] & 0x01) != 0;
     anySize = (data[0] & 0x02) != 0;
 
     const Outcome fast = Run(DoImage, data + 1, size - 1);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a fuzzer for FUZZ_SECONDS (default 60): run.sh FUZZER WORK_DIR
-# Seeds come from the test fixtures. A fuzzer whose inputs begin
+# Seeds come from the test fixtures and the pictures in seeds/. A fuzzer whose inputs begin
 # with a few bytes that choose its setting has a file NAME.prefixes beside this script, one
 # printf format of those bytes a line: each fixture is seeded once behind each. Crash inputs
 # land in WORK_DIR/artifacts. FUZZ_FORKS workers run at once when it is above 0.
@@ -20,7 +20,7 @@ else
 fi
 
 mkdir -p "$work/corpus" "$work/artifacts"
-for f in "$top"/tests/data/*.gif "$top"/tests/e2e/cases/*/input.gif "$top"/examples/*.gif; do
+for f in "$top"/tests/data/*.gif "$top"/tests/e2e/cases/*/input.gif "$top"/examples/*.gif "$here"/seeds/*.gif; do
     [ -f "$f" ] || continue
     [ "$(wc -c < "$f")" -le 20000 ] || continue  # large pictures slow every mutation down
     sum=$(cksum < "$f" | cut -d' ' -f1)
