@@ -47,7 +47,7 @@ void Handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
-// SIGINT, SIGTERM, SIGHUP: the handler is reset on entry and the signal not held back, so raising
+// SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE: the handler is reset on entry and the signal not held back, so raising
 // it again ends the process with that signal's status.
 void OnEnd(int signal) {
     GiveBack();
@@ -95,7 +95,7 @@ bool TakeKeyboard() {
     for (int end : Wake) fcntl(end, F_SETFD, FD_CLOEXEC);
     taken = true;
     std::atexit(GiveBackAtExit);  // a fatal message ends the process through exit
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
         if (!Ignored(signal)) Handle(signal, OnEnd, SA_RESETHAND | SA_NODEFER);
     }
     if (!Ignored(SIGTSTP)) Handle(SIGTSTP, OnStop, SA_RESTART);

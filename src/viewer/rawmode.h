@@ -3,7 +3,8 @@
 
 // When standard input is a terminal, saves its settings, turns off line editing and echo, and
 // arranges for the settings to come back on every way out: RestoreTerminal, the process exit,
-// SIGINT, SIGTERM and SIGHUP (which then end the process as they would have), and SIGTSTP (the
+// SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGPIPE (which then end the process as they would have;
+// one that was ignored at the start stays ignored), and SIGTSTP (the
 // settings come back before the stop and single keys again after it). False, and nothing
 // changed, when standard input is no terminal.
 bool TakeKeyboard();

@@ -3,9 +3,9 @@
 
 Each session starts the program with --keys on a picture whose pixels model.py knows, types
 keys one at a time without Enter, and reads the screens drawn in place. After every way out
-(q, Escape, a fatal capture error, SIGINT, SIGTERM, SIGHUP) the terminal's settings, read on
-the slave side, must equal those it had before the program started; while the program is
-stopped by SIGTSTP they are those settings too.
+(q, Escape, a fatal capture error, Ctrl-C, Ctrl-\\, SIGTERM, SIGHUP, SIGPIPE) the terminal's
+settings, read on the slave side, must equal those it had before the program started; while
+the program is stopped by SIGTSTP they are those settings too.
 """
 import atexit
 import fcntl
@@ -42,7 +42,7 @@ def expected_rows(script, gx=79, gy=24):
 
 
 class Session:
-    def __init__(self, args, cwd, size=(24, 80), stdout=None):
+    def __init__(self, args, cwd, size=(24, 80), stdout=None, env=None):
         self.master, self.slave = os.openpty()
         self.resize(*size)
         self.before = termios.tcgetattr(self.slave)
@@ -65,12 +65,13 @@ class Session:
                     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
                     os.tcsetpgrp(self.slave, os.getpid())
                     signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+                    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # Python ignores it
                     os.chdir(cwd)
                     for fd in (0, 1, 2):
                         os.dup2(self.slave, fd)
                     if stdout is not None:
                         os.dup2(os.open(stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 1)
-                    os.execv(args[0], args)
+                    os.execve(args[0], args, os.environ if env is None else env)
                 os.write(report_w, b"%d" % child)
                 os.close(report_w)
                 while True:
@@ -284,7 +285,8 @@ def main():
     single_keys(program)
     escape_leaves(program)
     fatal_capture(program)
-    for number, typed in ((signal.SIGINT, b"\x03"), (signal.SIGTERM, None), (signal.SIGHUP, None)):
+    for number, typed in ((signal.SIGINT, b"\x03"), (signal.SIGQUIT, b"\x1c"), (signal.SIGTERM, None),
+                          (signal.SIGHUP, None), (signal.SIGPIPE, None)):
         signal_ends(program, number, typed)
     stop_and_continue(program)
     output_to_a_file(program)
