@@ -42,7 +42,7 @@ def expected_rows(script, gx=79, gy=24):
 
 
 class Session:
-    def __init__(self, args, cwd, size=(24, 80), stdout=None, env=None):
+    def __init__(self, args, cwd, size=(24, 80), stdout=None, env=None, ignored=()):
         self.master, self.slave = os.openpty()
         self.resize(*size)
         self.before = termios.tcgetattr(self.slave)
@@ -66,6 +66,8 @@ class Session:
                     os.tcsetpgrp(self.slave, os.getpid())
                     signal.signal(signal.SIGTTOU, signal.SIG_DFL)
                     signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # Python ignores it
+                    for number in ignored:
+                        signal.signal(number, signal.SIG_IGN)  # as nohup leaves it
                     os.chdir(cwd)
                     for fd in (0, 1, 2):
                         os.dup2(self.slave, fd)
@@ -230,6 +232,31 @@ def signal_ends(program, number, typed):
     s.end(128 + number)
 
 
+def narrow_terminal(program):
+    """The status line is cut to the terminal's width less one column, so it never wraps."""
+    work = gif_folder()
+    s = Session([program, "--keys", "input.gif", "20", "6"], work, size=(12, 30))
+    cut = b"\r\nQuibra19 (vi)ew (fF)ocus (zZ+"  # 29 characters
+    s.read_until(lambda seen: CLEAR in seen and seen.endswith(cut), "the status line cut to 29 characters")
+    s.type(b"q")
+    s.end(0)
+    if not s.seen.endswith(cut + b"\r\nEnd of GIF session\r\n"):
+        fail(f"on 30 columns the session ends with {s.seen[-100:]!r}")
+
+
+def ignored_signal_stays_ignored(program):
+    """A signal ignored when the program started (SIGHUP under nohup) is ignored still."""
+    work = gif_folder()
+    s = Session([program, "--keys", "input.gif"], work, ignored=(signal.SIGHUP,))
+    s.screen()
+    s.signal(signal.SIGHUP)
+    s.type(b"i")
+    rows, _ = s.screen()
+    expect_rows(rows, "i", "a key after an ignored SIGHUP")
+    s.type(b"q")
+    s.end(0)
+
+
 def stop_and_continue(program):
     work = gif_folder()
     s = Session([program, "--keys", "input.gif"], work)
@@ -288,6 +315,8 @@ def main():
     for number, typed in ((signal.SIGINT, b"\x03"), (signal.SIGQUIT, b"\x1c"), (signal.SIGTERM, None),
                           (signal.SIGHUP, None), (signal.SIGPIPE, None)):
         signal_ends(program, number, typed)
+    narrow_terminal(program)
+    ignored_signal_stays_ignored(program)
     stop_and_continue(program)
     output_to_a_file(program)
     print("passed")
