@@ -1,5 +1,7 @@
 // Decoder benchmark: quibra's image decoder beside giflib's DGifSlurp and stb_image's GIF
 // loader, on the same files held in memory. Prints the median decoded megapixels a second.
+// A small picture is decoded several times in each timed round, so that a round lasts long
+// enough to be timed.
 #include <gif_lib.h>
 #include <malloc.h>
 #include <stb/stb_image.h>
@@ -71,14 +73,16 @@ long PagesGiven() {
 // falls on all of them alike; answers each one's median seconds, or -1 on failure, and
 // adds the pages each was given to pages.
 std::vector<double> MedianSeconds(const std::vector<double (*)(const Bytes&)>& decoders, const Bytes& b, int reps,
-                                  std::vector<long>& pages) {
+                                  int repeat, std::vector<long>& pages) {
     std::vector<std::vector<double>> times(decoders.size());
     for (int i = 0; i < reps; ++i) {
         for (std::size_t d = 0; d < decoders.size(); ++d) {
             const long given = PagesGiven();
             const auto start = std::chrono::steady_clock::now();
-            if (decoders[d](b) == 0) return std::vector<double>(decoders.size(), -1);
-            times[d].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            for (int k = 0; k < repeat; ++k) {
+                if (decoders[d](b) == 0) return std::vector<double>(decoders.size(), -1);
+            }
+            times[d].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeat);
             pages[d] += PagesGiven() - given;
         }
     }
@@ -123,7 +127,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double pixels = double(bytes[6] | bytes[7] << 8) * double(bytes[8] | bytes[9] << 8) / 1e6;
-        const std::vector<double> m = MedianSeconds({Quibra, Giflib, Stb}, bytes, reps, given);
+        const int repeat = std::max(1, static_cast<int>(4.0 / pixels));  // about 4 megapixels a round
+        const std::vector<double> m = MedianSeconds({Quibra, Giflib, Stb}, bytes, reps, repeat, given);
         const double q = m[0], g = m[1], s = m[2];
         std::string name = argv[i];
         name = name.substr(name.find_last_of('/') + 1);

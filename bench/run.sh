@@ -1,5 +1,7 @@
 #!/bin/sh
-# The benchmarks: decoders on four 16-megapixel pictures, then whole processes. run.sh BUILD_DIR
+# The benchmarks: decoders on the pictures of make_inputs.sh, then whole processes. run.sh BUILD_DIR
+# With BENCH_BASELINE=<commit> in the environment, the program of that commit is built too, and
+# the whole-process times of both are printed side by side.
 set -eu
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,14 +22,29 @@ cmake -S "$here/.." -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUIBRA_BENCH=ON -DB
 cmake --build "$build" -j "$(nproc)" > /dev/null
 echo "making the pictures (once) in $build/inputs"
 "$here/make_inputs.sh" "$build/inputs"
-for f in photo flat noise interlaced; do
-    printf 'q\n' | "$build/quibra" "$build/inputs/$f.gif" | grep -q 'End of GIF session' || { echo "$f.gif does not decode"; exit 1; }
+pictures="photo flat noise interlaced lines screen photo320 photo64"
+inputs=""
+for f in $pictures; do
+    out=$(printf 'q\n' | "$build/quibra" "$build/inputs/$f.gif")
+    echo "$out" | grep -q 'End of GIF session' || { echo "$f.gif does not decode"; exit 1; }
+    echo "$out" | grep -q 'OutCount' && { echo "$f.gif is refused"; exit 1; }
+    inputs="$inputs $build/inputs/$f.gif"
 done
-printf 'q\n' | "$build/quibra" "$build/inputs/flat.gif" | grep -q 'OutCount' && { echo "flat.gif is refused"; exit 1; }
+
+baseline=""
+if [ -n "${BENCH_BASELINE:-}" ]; then
+    rm -rf "$build/baseline"
+    mkdir -p "$build/baseline/src"
+    (cd "$here/.." && git archive "$BENCH_BASELINE") | tar -x -C "$build/baseline/src"
+    cmake -S "$build/baseline/src" -B "$build/baseline/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
+    cmake --build "$build/baseline/build" -j "$(nproc)" --target quibra > /dev/null
+    baseline="--baseline $BENCH_BASELINE=$build/baseline/build/quibra"
+fi
 echo
-"$build/bench/bench_decoders" "$build/inputs/photo.gif" "$build/inputs/flat.gif" "$build/inputs/noise.gif" \
-    "$build/inputs/interlaced.gif"
+# shellcheck disable=SC2086 # the lists are meant to split into words
+"$build/bench/bench_decoders" $inputs
 echo
 "$build/bench/bench_view"
 echo
-python3 "$here/whole_process.py" "$build/quibra" "$build/bench/bench_peak" "$build/inputs/photo.gif"
+# shellcheck disable=SC2086
+python3 "$here/whole_process.py" "$build/quibra" "$build/bench/bench_peak" $baseline $inputs

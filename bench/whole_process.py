@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Times whole processes that turn a picture into 79 by 24 characters, best of several runs:
-whole_process.py QUIBRA PEAK FILE.gif
+whole_process.py QUIBRA PEAK [--baseline NAME=PROGRAM] FILE.gif...
 
-quibra (view, then quit) beside chafa and img2txt on the same file; then quibra's peak
-resident memory while decoding it.
+quibra (view, then quit) beside chafa and img2txt on the first file; with a baseline, quibra
+beside that older program on every file; then quibra's peak resident memory while decoding
+the first file.
 """
 import os
 import subprocess
@@ -26,7 +27,16 @@ def best(cmd, stdin=b""):
 
 
 def main():
-    quibra, peak, gif = (os.path.abspath(a) for a in sys.argv[1:4])
+    args = sys.argv[1:]
+    quibra, peak = (os.path.abspath(a) for a in args[:2])
+    args = args[2:]
+    baseline = None
+    if args[:1] == ["--baseline"]:
+        name, program = args[1].split("=", 1)
+        baseline = (name, os.path.abspath(program))
+        args = args[2:]
+    gifs = [os.path.abspath(a) for a in args]
+    gif = gifs[0]
     rows = [
         ("quibra", best([quibra, gif], b"v\nq\n")),
         ("chafa", best(["chafa", "-f", "symbols", "-c", "none", "--symbols", "ascii", "-s", "79x24",
@@ -37,6 +47,14 @@ def main():
     print(f"{'program':10} {'seconds':>9} {'quibra / it':>12}")
     for name, seconds in rows:
         print(f"{name:10} {seconds:9.3f} {rows[0][1] / seconds:11.2f}x")
+
+    if baseline:
+        print(f"\nwhole process, view then quit, best of {RUNS}: this build and {baseline[0]}")
+        print(f"{'file':16} {'seconds':>9} {'baseline':>9} {'new / old':>10}")
+        for g in gifs:
+            new = best([quibra, g], b"v\nq\n")
+            old = best([baseline[1], g], b"v\nq\n")
+            print(f"{os.path.basename(g):16} {new:9.3f} {old:9.3f} {new / old:9.2f}x")
 
     with tempfile.TemporaryDirectory() as work:
         report = os.path.join(work, "report")

@@ -7,7 +7,6 @@
 
 #include "canvas.h"
 #include "driver.h"
-#include "gif/decoder.h"
 #include "gif/image.h"
 #include "options.h"
 #include "viewer/commands.h"

@@ -1,7 +1,7 @@
 // Data sub-block code reader: the state of the bit stream and the reading of sub-blocks.
 #include <cstdio>
 
-#include "decoder.h"
+#include "codereader.h"
 
 std::uint8_t CompData[SubBlockSize + SubBlockSlack];
 std::int16_t CompDataCount;
@@ -30,7 +30,7 @@ bool NextSubBlock(std::FILE* fh) {
         return false;
     }
     if (size == 0) {
-        // a zero-length sub-block where a code still needs bits ends the data early
+        // early terminator: a zero-length sub-block where a code still needs bits ends the data
         DataEnded = 1;
         return false;
     }

@@ -46,5 +46,7 @@ constexpr std::int16_t ColourCount(std::uint8_t info) {
 inline constexpr int MaxCodeBits = 12;
 inline constexpr int TableSize = 1 << MaxCodeBits;  // codes 0 to 4095
 inline constexpr int OutStackSize = 1025;           // entries of the output stack
+inline constexpr int ClassicLongestString = OutStackSize + 1;  // 1026 pixels: the stack and the first pixel
 inline constexpr int MaxMinCodeSize = 11;           // keeps the first free code inside the table
 inline constexpr int SubBlockSize = 256;
+inline constexpr int MaxRowCells = 65536;           // the widest image row, and the widest canvas row

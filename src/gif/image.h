@@ -23,3 +23,8 @@ extern DecoderSetup Setup;
 // Decodes one image block onto the canvas (or hands its rows to Setup.rowDone): 0 reads on,
 // 1 stops the block loop.
 std::uint16_t DoImage(std::FILE* fh);
+
+// Puts the decoder's own state back as at program start: no code has a string, no row is in
+// hand. (DoImage sets it up afresh for each image; harnesses that run the program many times
+// in one process call this with the rest of their reset.)
+void ForgetDecoderState();

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "canvas.h"
-#include "gif/decoder.h"
+#include "gif/image.h"
+#include "gif/table.h"
 #include "program_state.h"
 
 int DecodeGifBytes(const std::uint8_t* data, std::size_t size) { return DecodeGifBytesWith(DoImage, data, size); }

@@ -5,7 +5,9 @@
 
 #include "canvas.h"
 #include "driver.h"
-#include "gif/decoder.h"
+#include "gif/codereader.h"
+#include "gif/image.h"
+#include "gif/table.h"
 #include "gif/raster.h"
 
 void ResetState() {
@@ -22,7 +24,7 @@ void ResetState() {
     CodeSize = 0;
     EOFCode = 0;
     Xpos = Ypos = interleave = 0;
-    std::memset(ImageRow, 0, sizeof ImageRow);
+    ForgetDecoderState();
     Setup = DecoderSetup{};
     ImageNumber = 1;
     gx = 79;

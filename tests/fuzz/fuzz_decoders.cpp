@@ -18,7 +18,7 @@
 
 #include "canvas.h"
 #include "driver.h"
-#include "gif/decoder.h"
+#include "gif/table.h"
 #include "gif/image.h"
 #include "program_state.h"
 #include "reference_decoder.h"

@@ -6,7 +6,9 @@
 #include "canvas.h"
 #include "decode_bytes.h"
 #include "driver.h"
-#include "gif/decoder.h"
+#include "gif/codereader.h"
+#include "gif/image.h"
+#include "gif/table.h"
 #include "gif/raster.h"
 #include "wrap16.h"
 

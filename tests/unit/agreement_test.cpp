@@ -9,7 +9,8 @@
 
 #include "canvas.h"
 #include "decode_bytes.h"
-#include "gif/decoder.h"
+#include "gif/image.h"
+#include "gif/table.h"
 #include "program_exit.h"
 #include "reference_decoder.h"
 #include "support.h"

@@ -1,7 +1,7 @@
 // Unit tests of the data sub-block code reader.
 #include <gtest/gtest.h>
 
-#include "gif/decoder.h"
+#include "gif/codereader.h"
 #include "support.h"
 
 namespace {

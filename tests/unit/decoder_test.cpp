@@ -5,7 +5,9 @@
 
 #include "canvas.h"
 #include "driver.h"
-#include "gif/decoder.h"
+#include "gif/codereader.h"
+#include "gif/image.h"
+#include "gif/table.h"
 #include "gif/raster.h"
 #include "support.h"
 

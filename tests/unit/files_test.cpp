@@ -9,7 +9,8 @@
 
 #include "canvas.h"
 #include "decode_bytes.h"
-#include "gif/decoder.h"
+#include "gif/image.h"
+#include "gif/table.h"
 #include "support.h"
 
 namespace {

@@ -7,9 +7,11 @@
 
 namespace {
 
+RowPlace Row;  // the decoder's hold on the row in hand
+
 void StartImage(std::uint16_t left, std::uint16_t top, std::uint16_t width, std::uint16_t height, bool interlaced) {
     idesc = ImageDesc{left, top, width, height, 0};
-    StartRaster(interlaced ? 1 : 0);
+    StartRaster(Row, interlaced ? 1 : 0);
 }
 
 // Rows of a one-pixel-wide image in the order they receive pixels.
@@ -20,7 +22,7 @@ std::vector<int> RowOrder(std::uint16_t height) {
     std::vector<int> rows;
     for (int i = 0; i < height; ++i) {
         rows.push_back(Ypos);
-        AddPixel(1);
+        AddPixel(Row, 1);
     }
     return rows;
 }
@@ -29,7 +31,7 @@ TEST(Raster, PlainImageFillsItsRectangleInOrder) {
     ResetState();
     NewCanvas(5, 4);
     StartImage(1, 1, 3, 2, false);
-    for (std::uint8_t v = 1; v <= 6; ++v) AddPixel(v);
+    for (std::uint8_t v = 1; v <= 6; ++v) AddPixel(Row, v);
     const std::uint8_t expected[4][6] = {
         {0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 0, 0}, {0, 4, 5, 6, 0, 0}, {0, 0, 0, 0, 0, 0}};
     for (int r = 0; r < 4; ++r)
@@ -53,11 +55,11 @@ TEST(Raster, SurplusPixelsOfAPlainImageFollowTheInterlacePasses) {
     ResetState();
     NewCanvas(1, 10);
     StartImage(0, 0, 1, 10, false);
-    for (int i = 0; i < 10; ++i) AddPixel(1);
+    for (int i = 0; i < 10; ++i) AddPixel(Row, 1);
     std::vector<int> rows;
     for (int i = 0; i < 10; ++i) {
         rows.push_back(Ypos);
-        AddPixel(2);
+        AddPixel(Row, 2);
     }
     EXPECT_EQ(rows, (std::vector<int>{0, 8, 4, 2, 6, 1, 3, 5, 7, 9}));
     for (int r = 0; r < 10; ++r) EXPECT_EQ(BitPlane[r][0], 2);
@@ -67,9 +69,9 @@ TEST(Raster, PixelsAfterTheLastPassAreDropped) {
     ResetState();
     NewCanvas(2, 2);
     StartImage(0, 0, 2, 2, true);
-    for (int i = 0; i < 4; ++i) AddPixel(7);
+    for (int i = 0; i < 4; ++i) AddPixel(Row, 7);
     ASSERT_EQ(interleave, 5);
-    AddPixel(9);
+    AddPixel(Row, 9);
     EXPECT_EQ(BitPlane[0][0], 7);
     EXPECT_EQ(Xpos, 0);
     EXPECT_EQ(interleave, 5);
@@ -80,17 +82,17 @@ TEST(Raster, NothingIsStoredOffTheCanvas) {
     NewCanvas(4, 3);
     // Reaches past the right and bottom edges: only cells up to column 4 and row 2 exist.
     StartImage(3, 2, 3, 2, false);
-    for (std::uint8_t v = 1; v <= 6; ++v) AddPixel(v);
+    for (std::uint8_t v = 1; v <= 6; ++v) AddPixel(Row, v);
     EXPECT_EQ(BitPlane[2][3], 1);
     EXPECT_EQ(BitPlane[2][4], 2);  // the closing cell of the row exists
     // Offsets that wrap in 16 bits: column 65535 + 1 is column 0.
     StartImage(65535, 0, 2, 1, false);
-    AddPixel(8);
-    AddPixel(9);
+    AddPixel(Row, 8);
+    AddPixel(Row, 9);
     EXPECT_EQ(BitPlane[0][0], 9);
     // Wholly outside.
     StartImage(100, 100, 2, 2, false);
-    for (int i = 0; i < 4; ++i) AddPixel(5);
+    for (int i = 0; i < 4; ++i) AddPixel(Row, 5);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 5; ++c) EXPECT_NE(BitPlane[r][c], 5);
 }
@@ -99,9 +101,9 @@ TEST(Raster, ZeroSizedImagesPlaceNothing) {
     ResetState();
     NewCanvas(4, 4);
     StartImage(0, 0, 0, 3, false);
-    for (int i = 0; i < 70000; ++i) AddPixel(3);  // width 0: Xpos wraps through 65536 pixels a row
+    for (int i = 0; i < 70000; ++i) AddPixel(Row, 3);  // width 0: Xpos wraps through 65536 pixels a row
     StartImage(0, 0, 3, 0, false);
-    for (int i = 0; i < 10; ++i) AddPixel(4);
+    for (int i = 0; i < 10; ++i) AddPixel(Row, 4);
     EXPECT_EQ(interleave, 5);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c) EXPECT_EQ(BitPlane[r][c], 0);

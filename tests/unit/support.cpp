@@ -8,7 +8,9 @@
 
 #include "canvas.h"
 #include "driver.h"
-#include "gif/decoder.h"
+#include "gif/codereader.h"
+#include "gif/image.h"
+#include "gif/table.h"
 #include "gif/raster.h"
 
 std::FILE* Stream(const Bytes& bytes) {

@@ -1,4 +1,4 @@
-// The image decoder's entry points and the state its parts share.
+// Data sub-block code reader: the bit stream of an image's data, taken a code at a time.
 #pragma once
 
 #include <bit>
@@ -8,9 +8,7 @@
 
 #include "../wrap16.h"
 #include "gif.h"
-#include "image.h"
 
-// Code reader (codereader.cpp).
 // The sub-block's bytes; a few more after them so that the codes near its end can be taken
 // with one eight-byte load (what lies past CompDataCount is masked away).
 inline constexpr int SubBlockSlack = 8;
@@ -20,7 +18,7 @@ extern std::int16_t CompDataPointer;
 extern std::uint64_t ByteBuf;    // bits taken from the sub-block but not yet used, next bit lowest
 extern std::uint8_t BitsLeft;    // how many of them there are; 0: the next bit needs a new byte
 extern std::int16_t ReadError;   // 1 after a failed sub-block read
-extern std::int16_t DataEnded;   // 1 once a zero-length sub-block cut the data short
+extern std::int16_t DataEnded;   // 1 once a zero-length sub-block cut the data short (early terminator)
 extern std::uint8_t CodeSize;
 extern std::int16_t EOFCode;
 
@@ -62,7 +60,7 @@ struct CodeCursor {
     }
 
     // The next code of the given width, or EOFCode after a failed read (with ReadError set)
-    // or once the data has ended early. The bytes a code needs are taken at once, and a
+    // or once the data has ended early (early terminator). The bytes a code needs are taken at once, and a
     // sub-block is read only when a bit of it is needed, exactly as bit by bit.
     std::int16_t Next(std::FILE* fh, unsigned width) {
         return static_cast<std::int16_t>(Next(fh, width, (1U << width) - 1U));
@@ -105,16 +103,14 @@ struct CodeCursor {
     }
 };
 
-// The next code from the module's reader state.
-inline std::int16_t ReadCode(std::FILE* fh) {
+// The next code of the given width from the module's reader state.
+inline std::uint32_t ReadCode(std::FILE* fh, unsigned width) {
     CodeCursor cursor{};
     cursor.Load();
-    const std::int16_t code = cursor.Next(fh, CodeSize);
+    const std::uint32_t code = cursor.Next(fh, width, (1U << width) - 1U);
     cursor.Store();
     return code;
 }
 
-// Image block decoder (image.cpp).
-extern std::uint16_t Prefix[TableSize];
-extern std::uint8_t Suffix[TableSize];
-extern std::uint8_t OutCode[OutStackSize];
+// The next code of CodeSize bits.
+inline std::int16_t ReadCode(std::FILE* fh) { return static_cast<std::int16_t>(ReadCode(fh, CodeSize)); }

@@ -1,0 +1,260 @@
+// The decode loop: the common case in a run of its own, and the codes it leaves to the rest.
+#include "decode.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "codereader.h"
+
+namespace {
+
+// What the decode loop carries from one code to the next.
+struct Carry {
+    CodeWidth codes;
+    std::size_t oldCode;
+    std::size_t oldLength;  // the length of OldCode's string in the table, 0 when walked
+    std::uint8_t finChar;   // the first pixel of the string last placed
+};
+
+// Eight bytes of the sub-block from place's byte, next bit lowest: the bits of the codes that
+// start at place (the slack after the sub-block keeps the load inside CompData).
+inline std::uint64_t BitsAt(std::uint32_t place) {
+    const std::uint8_t* const at = CompData + (place >> 3);
+    std::uint64_t eight = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&eight, at, 8);
+    } else {
+        for (unsigned k = 0; k < 8; ++k) eight |= std::uint64_t{at[k]} << (8 * k);
+    }
+    return eight >> (place & 7);
+}
+
+struct Taken {
+    std::uint32_t code;
+    std::uint32_t place;
+};
+
+// The code at place when it may run past the sub-block in hand: through the code reader,
+// which reads the next sub-block at the moment its first bit is needed.
+[[gnu::noinline]] Taken CodeAcross(std::FILE* fh, std::uint32_t place, unsigned width, std::uint32_t mask) {
+    CodeCursor codes = CodeCursor::At(place);
+    const std::uint32_t code = codes.Next(fh, width, mask);
+    return Taken{code, codes.Place()};
+}
+
+struct Placed {
+    RasterCursor raster;
+    std::uint8_t finChar;
+};
+
+// A string with a length that does not lie inside the row's room: gathered whole, then
+// placed across the row's end (or dropped where there is no row).
+[[gnu::noinline]] Placed PlaceAcross(DecoderState& state, RasterCursor raster, std::size_t code, std::size_t length) {
+    WriteString(state.strings, code, length, state.gathered);
+    raster = Put(state.rows, raster, state.gathered, static_cast<std::uint32_t>(length));
+    return Placed{raster, state.gathered[0]};
+}
+
+// Places codes and defines their entries for as long as each has a length in the table (or
+// is the code about to be defined) and is no longer than the longest string; answers the
+// first code that is not such a code, still to be placed. A function of its own, so that
+// what it carries stays in registers.
+std::uint32_t FastRun(DecoderState& state, std::FILE* fh, Carry& carry, RasterCursor& raster, std::uint32_t first,
+                      std::size_t longest) {
+    StringTable& table = state.strings;
+    CodeWidth codes = carry.codes;
+    std::size_t oldCode = carry.oldCode;
+    std::size_t oldLength = carry.oldLength;
+    std::uint8_t finChar = carry.finChar;
+    const std::size_t shortest = std::min(ChunkPixels, longest);  // strings up to this are one chunk
+    // Where there is no row, nothing fits in it, and every string goes through PlaceAcross.
+    std::uint8_t* base = raster.base != nullptr ? raster.base : state.rows.shadow;
+    std::uint8_t* out = base + raster.x;
+    std::uint8_t* clear = base + raster.clear;
+
+    // Places a code and defines the entry it ends: 0 when it is not placed here (nothing
+    // done), 1 when it is, 2 when that also widened the codes.
+    auto step = [&](std::size_t code) -> int {
+        std::size_t length = table.length[code];
+        bool defined = false;
+        bool widened = false;
+        if (length == 0) [[unlikely]] {
+            // The code about to be defined is the previous string and its first pixel: define
+            // it first, then place it like any other.
+            if (code != codes.freeCode || oldLength == 0 || oldLength >= longest) return 0;
+            widened = DefineNext(table, codes, oldCode, oldLength, finChar);
+            defined = true;
+            length = oldLength + 1;
+        }
+        if (length - 1U < shortest && out < clear) [[likely]] {
+            const Chunk& chunk = table.last[code];
+            finChar = chunk.pixel[0];
+            std::memcpy(out, chunk.pixel, ChunkPixels);
+            out += length;
+        } else if (length > longest) {
+            return 0;  // string too long
+        } else if (static_cast<std::ptrdiff_t>(length) <= clear - out) {
+            WriteString(table, code, length, out);
+            finChar = *out;
+            out += length;
+        } else {
+            raster.x = static_cast<std::uint32_t>(out - base);
+            const Placed placed = PlaceAcross(state, raster, code, length);
+            raster = placed.raster;
+            finChar = placed.finChar;
+            base = raster.base != nullptr ? raster.base : state.rows.shadow;
+            out = base + raster.x;
+            clear = base + raster.clear;
+        }
+        if (!defined) widened = DefineNext(table, codes, oldCode, oldLength, finChar);
+        oldCode = code;
+        oldLength = length;
+        return widened ? 2 : 1;
+    };
+
+    // The codes are taken by their place in the sub-block, four at a time from one load
+    // while all four lie in it, so that taking one does not wait for the one before. Those
+    // taken past a code that widens the codes, or one that is not placed here, are dropped,
+    // and taken again from the place after it. The four steps are written out, each with its
+    // own shift, so that the compiler keeps them in one straight run.
+    CodeCursor cursor{};
+    cursor.Load();
+    std::uint32_t place = cursor.Place();
+    std::uint32_t end = as_unsigned16(CompDataCount) * 8U;
+    std::uint32_t code = first;
+    if (step(code) != 0) {
+        for (;;) {
+            const unsigned width = codes.width;
+            const std::uint32_t mask = codes.mask;
+            if (place + 4 * width <= end) {
+                const std::uint64_t bits = BitsAt(place);
+                code = static_cast<std::uint32_t>(bits) & mask;
+                place += width;
+                int done = step(code);
+                if (done != 1) {
+                    if (done == 0) break;
+                    continue;
+                }
+                code = static_cast<std::uint32_t>(bits >> width) & mask;
+                place += width;
+                done = step(code);
+                if (done != 1) {
+                    if (done == 0) break;
+                    continue;
+                }
+                code = static_cast<std::uint32_t>(bits >> 2 * width) & mask;
+                place += width;
+                done = step(code);
+                if (done != 1) {
+                    if (done == 0) break;
+                    continue;
+                }
+                code = static_cast<std::uint32_t>(bits >> 3 * width) & mask;
+                place += width;
+                if (step(code) == 0) break;
+            } else {
+                const Taken taken = CodeAcross(fh, place, width, mask);
+                code = taken.code;
+                place = taken.place;
+                end = as_unsigned16(CompDataCount) * 8U;
+                if (step(code) == 0) break;
+            }
+        }
+        CodeCursor::At(place).Store();
+    }
+    raster.x = static_cast<std::uint32_t>(out - base);
+    carry = Carry{codes, oldCode, oldLength, finChar};
+    return code;
+}
+
+// Places a code that the fast run leaves: one without a length (walked through Prefix and
+// Suffix), or one not yet in the table (the previous string followed by the first pixel in
+// hand). False for a string too long to place (string too long), with nothing placed.
+bool PlaceOther(DecoderState& state, Carry& carry, RasterCursor& raster, std::size_t code, const ImageCodes& image) {
+    const StringTable& table = state.strings;
+    std::uint8_t* const gathered = state.gathered;
+    std::size_t length = 0;
+    if (code < carry.codes.freeCode) {
+        length = table.length[code];
+        if (length > image.longest) return false;
+        if (length != 0) {
+            WriteString(table, code, length, gathered);
+        } else {
+            length = WalkString(code, 0, image.pixelMax, image.longest, gathered);
+            if (length == 0) return false;
+        }
+    } else {
+        // A code above the free code is taken as the free code (codes above the free code).
+        const std::uint8_t last = carry.finChar;
+        length = table.length[carry.oldCode];
+        if (length != 0) {
+            if (length >= image.longest) return false;
+            WriteString(table, carry.oldCode, length, gathered);
+        } else {
+            length = WalkString(carry.oldCode, 1, image.pixelMax, image.longest, gathered);
+            if (length == 0) return false;
+        }
+        gathered[length++] = last;
+    }
+    carry.finChar = gathered[0];
+    raster = Put(state.rows, raster, gathered, static_cast<std::uint32_t>(length));
+    return true;
+}
+
+// How the data ended at the end code the code reader answered.
+DataEnd AtTheEndCode() {
+    if (ReadError != 0) return DataEnd::ReadFailure;
+    if (DataEnded != 0) return DataEnd::EarlyTerminator;
+    return DataEnd::EndCode;
+}
+
+}  // namespace
+
+DataEnd DecodeData(std::FILE* fh, DecoderState& state, const ImageCodes& image) {
+    StringTable& table = state.strings;
+    const std::uint32_t firstMask = (1U << image.firstWidth) - 1U;
+    // The code before the first: a stream that does not open with a clear code starts from
+    // code 0 and pixel 0 (first code not a clear code).
+    Carry carry{CodeWidth{image.firstFree, image.firstWidth, firstMask}, 0, table.length[0], 0};
+    RasterCursor raster = RasterCursor::Here(state.rows);
+    DataEnd end = DataEnd::EndCode;
+    std::uint32_t code = ReadCode(fh, carry.codes.width);
+    for (;;) {
+        code = FastRun(state, fh, carry, raster, code, image.longest);
+        if (code == image.endCode) {
+            end = AtTheEndCode();
+            break;
+        }
+        if (code == image.clearCode) {
+            table.Forget(image.firstFree, carry.codes.freeCode);
+            carry.codes = CodeWidth{image.firstFree, image.firstWidth, firstMask};
+            // the code after a clear is placed as a pixel at once, whatever it is (code after a clear)
+            code = ReadCode(fh, carry.codes.width);
+            carry.oldCode = code;
+            carry.oldLength = table.length[code];
+            carry.finChar = static_cast<std::uint8_t>(code);
+            raster = Put(state.rows, raster, &carry.finChar, 1);
+            code = ReadCode(fh, carry.codes.width);
+            // a read that failed after the clear, followed by one that did not, stops here
+            if (ReadError != 0 && code != image.endCode) {
+                end = DataEnd::ReadFailureAfterClear;
+                break;
+            }
+            continue;
+        }
+        if (!PlaceOther(state, carry, raster, code, image)) {
+            end = DataEnd::StringTooLong;
+            break;
+        }
+        DefineNext(table, carry.codes, carry.oldCode, carry.oldLength, carry.finChar);
+        carry.oldCode = code;
+        carry.oldLength = table.length[code];
+        code = ReadCode(fh, carry.codes.width);
+    }
+    RestoreStray(state.rows, raster);
+    raster.Store();
+    HandOverPartialRow(state.rows);
+    CodeSize = static_cast<std::uint8_t>(carry.codes.width);
+    return end;
+}

@@ -1,0 +1,46 @@
+// The decode loop: from codes to strings on the rows, defining the table's entries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "raster.h"
+#include "table.h"
+
+// How an image's data ended, and so what the image decoder prints and answers.
+enum class DataEnd {
+    EndCode,                // the end code, then a block terminator: 0
+    StreamEndsAfterData,    // the end code (or a failed read), then the end of the stream: 1
+    UnalignedPacket,        // the end code, then a byte that is not a terminator: warning, 0
+    EarlyTerminator,        // a zero-length sub-block where a code still needed bits: 0
+    ReadFailure,            // a sub-block could not be read (the code reader says so): 1
+    ReadFailureAfterClear,  // the read after a clear code failed, and the next one did not: 1
+    StringTooLong,          // a string longer than the longest allowed: "Corrupt GIF file (OutCount)", 1
+    CodeSizeTooLarge,       // a minimum code size above 11: "Corrupt GIF file (code size)", 1
+};
+
+// Everything the decoder needs beyond the tables kept between images, set up afresh for
+// each image.
+struct DecoderState {
+    StringTable strings;
+    RowPlace rows;
+    // a whole string, for one that does not fit in its row or is walked, with room for a
+    // chunk after it
+    alignas(ChunkPixels) std::uint8_t gathered[TableSize + ChunkPixels];
+};
+
+// The constants of one image's data.
+struct ImageCodes {
+    std::uint32_t clearCode;
+    std::uint32_t endCode;
+    std::uint32_t firstFree;
+    unsigned firstWidth;     // the code width after a clear
+    std::size_t pixelMax;    // codes up to this are pixel values
+    std::size_t longest;     // the longest string placed, in pixels
+};
+
+// Decodes the data sub-blocks of one image from the code reader's place onto the rows
+// (the raster position set), up to the end code or whatever ends them first. The byte after
+// the data is not read here.
+DataEnd DecodeData(std::FILE* fh, DecoderState& state, const ImageCodes& image);
