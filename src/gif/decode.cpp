@@ -62,52 +62,59 @@ struct Placed {
 // what it carries stays in registers.
 std::uint32_t FastRun(DecoderState& state, std::FILE* fh, Carry& carry, RasterCursor& raster, std::uint32_t first,
                       std::size_t longest) {
+    // (a longest string shorter than a chunk is left to the general path)
+    if (longest < ChunkPixels) return first;
     StringTable& table = state.strings;
     CodeWidth codes = carry.codes;
     std::size_t oldCode = carry.oldCode;
     std::size_t oldLength = carry.oldLength;
     std::uint8_t finChar = carry.finChar;
-    const std::size_t shortest = std::min(ChunkPixels, longest);  // strings up to this are one chunk
     // Where there is no row, nothing fits in it, and every string goes through PlaceAcross.
     std::uint8_t* base = raster.base != nullptr ? raster.base : state.rows.shadow;
     std::uint8_t* out = base + raster.x;
     std::uint8_t* clear = base + raster.clear;
 
+    // Places a string of the given length with room for a chunk after it, or across the
+    // row's end.
+    auto placeLonger = [&](std::size_t code, std::size_t length) __attribute__((always_inline)) {
+        if (static_cast<std::ptrdiff_t>(length) <= clear - out) {
+            WriteString(table, code, length, out);
+            finChar = *out;
+            out += length;
+            return;
+        }
+        raster.x = static_cast<std::uint32_t>(out - base);
+        const Placed placed = PlaceAcross(state, raster, code, length);
+        raster = placed.raster;
+        finChar = placed.finChar;
+        base = raster.base != nullptr ? raster.base : state.rows.shadow;
+        out = base + raster.x;
+        clear = base + raster.clear;
+    };
+
     // Places a code and defines the entry it ends: 0 when it is not placed here (nothing
     // done), 1 when it is, 2 when that also widened the codes.
-    auto step = [&](std::size_t code) -> int {
-        std::size_t length = table.length[code];
-        bool defined = false;
-        bool widened = false;
-        if (length == 0) [[unlikely]] {
-            // The code about to be defined is the previous string and its first pixel: define
-            // it first, then place it like any other.
-            if (code != codes.freeCode || oldLength == 0 || oldLength >= longest) return 0;
-            widened = DefineNext(table, codes, oldCode, oldLength, finChar);
-            defined = true;
-            length = oldLength + 1;
-        }
-        if (length - 1U < shortest && out < clear) [[likely]] {
+    auto step = [&](std::size_t code) __attribute__((always_inline)) -> int {
+        const std::size_t length = table.length[code];
+        if (length - 1U < ChunkPixels && out < clear) [[likely]] {  // a short string
             const Chunk& chunk = table.last[code];
             finChar = chunk.pixel[0];
             std::memcpy(out, chunk.pixel, ChunkPixels);
             out += length;
-        } else if (length > longest) {
-            return 0;  // string too long
-        } else if (static_cast<std::ptrdiff_t>(length) <= clear - out) {
-            WriteString(table, code, length, out);
-            finChar = *out;
-            out += length;
+        } else if (length - 1U < longest) {  // a longer one, or one that reaches the row's end
+            placeLonger(code, length);
+        } else if (length == 0 && code == codes.freeCode && oldLength - 1U < longest - 1U) {
+            // The code about to be defined is the previous string and its first pixel: it is
+            // defined first, then placed like any other.
+            const bool widened = DefineNext(table, codes, oldCode, oldLength, finChar);
+            oldCode = code;
+            oldLength = oldLength + 1;
+            placeLonger(code, oldLength);
+            return widened ? 2 : 1;
         } else {
-            raster.x = static_cast<std::uint32_t>(out - base);
-            const Placed placed = PlaceAcross(state, raster, code, length);
-            raster = placed.raster;
-            finChar = placed.finChar;
-            base = raster.base != nullptr ? raster.base : state.rows.shadow;
-            out = base + raster.x;
-            clear = base + raster.clear;
+            return 0;
         }
-        if (!defined) widened = DefineNext(table, codes, oldCode, oldLength, finChar);
+        const bool widened = DefineNext(table, codes, oldCode, oldLength, finChar);
         oldCode = code;
         oldLength = length;
         return widened ? 2 : 1;

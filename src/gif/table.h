@@ -78,8 +78,9 @@ inline bool DefineNext(StringTable& table, CodeWidth& codes, std::size_t old, st
         const std::size_t filled = oldLength % ChunkPixels;  // pixels in old's last chunk, unless it is whole
         table.last[code] = table.last[old];
         table.last[code].pixel[filled] = pixel;
-        table.link[code] = filled != 0 ? table.link[old] : static_cast<std::uint16_t>(old);
         table.length[code] = static_cast<std::uint16_t>(oldLength + 1);
+        // (a string of one chunk has no link to follow)
+        if (oldLength >= ChunkPixels) table.link[code] = filled != 0 ? table.link[old] : static_cast<std::uint16_t>(old);
     }
     codes.freeCode = code + 1;
     if (code + 1 > codes.mask && codes.width < MaxCodeBits) {
