@@ -48,8 +48,8 @@ struct Placed {
     std::uint8_t finChar;
 };
 
-// A string with a length that does not lie inside the row's room: gathered whole, then
-// placed across the row's end (or dropped where there is no row).
+// A string with a length that does not end inside the row: gathered whole, then placed
+// across the row's end (or dropped where there is no row).
 [[gnu::noinline]] Placed PlaceAcross(DecoderState& state, RasterCursor raster, std::size_t code, std::size_t length) {
     WriteString(state.strings, code, length, state.gathered);
     raster = Put(state.rows, raster, state.gathered, static_cast<std::uint32_t>(length));
@@ -70,14 +70,22 @@ std::uint32_t FastRun(DecoderState& state, std::FILE* fh, Carry& carry, RasterCu
     std::size_t oldLength = carry.oldLength;
     std::uint8_t finChar = carry.finChar;
     // Where there is no row, nothing fits in it, and every string goes through PlaceAcross.
-    std::uint8_t* base = raster.base != nullptr ? raster.base : state.rows.shadow;
-    std::uint8_t* out = base + raster.x;
-    std::uint8_t* clear = base + raster.clear;
+    std::uint8_t* base = nullptr;
+    std::uint8_t* out = nullptr;
+    std::uint8_t* clear = nullptr;   // below this, a short string ends inside the row
+    std::uint8_t* rowEnd = nullptr;
+    auto takeRow = [&] {
+        base = raster.base != nullptr ? raster.base : state.rows.own;
+        out = base + raster.x;
+        clear = base + (raster.width > ChunkPixels ? raster.width - ChunkPixels : 0);
+        rowEnd = base + raster.width;
+    };
+    takeRow();
 
     // Places a string of the given length with room for a chunk after it, or across the
     // row's end.
     auto placeLonger = [&](std::size_t code, std::size_t length) __attribute__((always_inline)) {
-        if (static_cast<std::ptrdiff_t>(length) <= clear - out) {
+        if (static_cast<std::ptrdiff_t>(length) < rowEnd - out) {  // (a row that ends goes on to the next)
             WriteString(table, code, length, out);
             finChar = *out;
             out += length;
@@ -87,9 +95,7 @@ std::uint32_t FastRun(DecoderState& state, std::FILE* fh, Carry& carry, RasterCu
         const Placed placed = PlaceAcross(state, raster, code, length);
         raster = placed.raster;
         finChar = placed.finChar;
-        base = raster.base != nullptr ? raster.base : state.rows.shadow;
-        out = base + raster.x;
-        clear = base + raster.clear;
+        takeRow();
     };
 
     // Places a code and defines the entry it ends: 0 when it is not placed here (nothing
@@ -259,9 +265,8 @@ DataEnd DecodeData(std::FILE* fh, DecoderState& state, const ImageCodes& image) 
         carry.oldLength = table.length[code];
         code = ReadCode(fh, carry.codes.width);
     }
-    RestoreStray(state.rows, raster);
     raster.Store();
-    HandOverPartialRow(state.rows);
+    PartialRow(state.rows);
     CodeSize = static_cast<std::uint8_t>(carry.codes.width);
     return end;
 }

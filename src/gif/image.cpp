@@ -107,7 +107,6 @@ void ForgetDecoderState() {
     std::memset(State.strings.length, 0, sizeof State.strings.length);
     std::memset(State.strings.link, 0, sizeof State.strings.link);
     State.rows.base = nullptr;
-    State.rows.room = 0;
 }
 
 std::uint16_t DoImage(std::FILE* fh) {

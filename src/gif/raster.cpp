@@ -1,5 +1,5 @@
-// Raster placement: the row and pass logic at the end of each image row, and strings that
-// reach it.
+// Raster placement: the row and pass logic at the end of each image row, the rows' way onto
+// the canvas, and strings that reach a row's end.
 #include "raster.h"
 
 #include <algorithm>
@@ -11,42 +11,34 @@ std::uint16_t interleave;
 
 namespace {
 
-// Works out the row's cells and room for the row at Ypos.
 void FindRow(RowPlace& row) {
-    row.base = nullptr;
-    row.room = 0;
-    if (interleave >= PassesDone || Ypos >= idesc.id_Height) return;
-    if (Setup.rowDone != nullptr) {  // a row of the decoder's own: the whole image width
-        row.base = row.own;
-        row.room = idesc.id_Width;
-        return;
-    }
-    // Guarded store: only canvas rows that exist, and columns id_Left up to gd_Width (the
-    // closing cell) on them.
-    const std::uint16_t YStore = add_unsigned16(Ypos, idesc.id_Top);
-    if (YStore >= gdesc.gd_Height || idesc.id_Left > gdesc.gd_Width) return;
-    const std::uint32_t onCanvas = std::uint32_t{gdesc.gd_Width} + 1 - idesc.id_Left;
-    row.room = idesc.id_Width < onCanvas ? idesc.id_Width : onCanvas;
-    row.base = BitPlane[YStore] + idesc.id_Left;
-    std::memcpy(row.shadow, row.base, row.room);
+    row.base = interleave < PassesDone && Ypos < idesc.id_Height ? row.own : nullptr;
 }
 
-// Hands count pixels of the row at Ypos over, when the rows are handed over and the row
-// is one of the image's.
-void HandOver(const RowPlace& row, std::uint32_t count) {
-    if (Setup.rowDone != nullptr && count > 0 && interleave < PassesDone && Ypos < idesc.id_Height) {
-        Setup.rowDone(Ypos, row.own, count);
+// Puts count pixels from image column 0 of the row at Ypos in their place.
+void PlaceRow(const RowPlace& row, std::uint32_t count) {
+    if (count == 0 || row.base == nullptr) return;
+    if (Setup.rowDone != nullptr) {
+        Setup.rowDone(Ypos, row.base, count);
+        return;
+    }
+    // Guarded store: only a canvas row that exists, and on it columns up to gd_Width (its
+    // closing cell), on the 16-bit wrapped sums of the position and the image's offset.
+    const std::uint16_t YStore = add_unsigned16(Ypos, idesc.id_Top);
+    if (YStore >= gdesc.gd_Height) return;
+    std::uint8_t* const cells = BitPlane[YStore];
+    const std::uint32_t left = idesc.id_Left;
+    const std::uint32_t lastColumn = gdesc.gd_Width;
+    if (left <= lastColumn) {
+        std::memcpy(cells + left, row.base, std::min(count, lastColumn + 1 - left));
+    }
+    // columns that wrap past 65535 land from column 0 on
+    for (std::uint32_t x = MaxRowCells - left; x < count && x + left - MaxRowCells <= lastColumn; ++x) {
+        cells[x + left - MaxRowCells] = row.base[x];
     }
 }
 
 }  // namespace
-
-void StorePastRoom(std::uint8_t index) {
-    if (Xpos >= idesc.id_Width || Ypos >= idesc.id_Height) return;
-    const std::uint16_t XStore = add_unsigned16(Xpos, idesc.id_Left);
-    const std::uint16_t YStore = add_unsigned16(Ypos, idesc.id_Top);
-    if (YStore < gdesc.gd_Height && XStore <= gdesc.gd_Width) BitPlane[YStore][XStore] = index;
-}
 
 void StartRaster(RowPlace& row, std::uint16_t firstPass) {
     Xpos = 0;
@@ -56,7 +48,7 @@ void StartRaster(RowPlace& row, std::uint16_t firstPass) {
 }
 
 void NextRow(RowPlace& row) {
-    HandOver(row, idesc.id_Width);
+    PlaceRow(row, idesc.id_Width);
     Xpos = 0;
     Ypos = static_cast<std::uint16_t>(Ypos + LeaveStep[interleave]);
     // A finished pass moves to the first row of the next; a pass that holds no row is skipped.
@@ -68,16 +60,8 @@ void NextRow(RowPlace& row) {
     FindRow(row);
 }
 
-void HandOverPartialRow(const RowPlace& row) {
-    if (Xpos < idesc.id_Width) HandOver(row, Xpos);
-}
-
-void RestoreStray(const RowPlace& row, RasterCursor at) {
-    // (a row of the decoder's own is handed over only as far as its pixels came)
-    if (at.base == nullptr || Setup.rowDone != nullptr) return;
-    // a chunk copied at x leaves strays in the cells after it, ChunkPixels - 1 at most
-    const std::uint32_t end = std::min(at.x + static_cast<std::uint32_t>(ChunkPixels), row.room);
-    if (end > at.x) std::memcpy(at.base + at.x, row.shadow + at.x, end - at.x);
+void PartialRow(const RowPlace& row) {
+    if (Xpos < idesc.id_Width) PlaceRow(row, Xpos);
 }
 
 RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std::uint32_t count) {
@@ -87,17 +71,10 @@ RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std
         return RasterCursor::Here(row);
     }
     while (count > 0 && interleave < PassesDone) {
-        // the pixels up to the row's end, of which those inside its room are stored
+        // the pixels up to the row's end
         const std::uint32_t x = Xpos;
         const std::uint32_t n = std::min<std::uint32_t>(count, idesc.id_Width - x);
-        const std::uint32_t inRoom = x < row.room ? std::min(n, row.room - x) : 0;
-        if (inRoom > 0) std::memcpy(row.base + x, pixels, inRoom);
-        if (inRoom < n && Setup.rowDone == nullptr) {  // columns past the room: the guard's own test
-            for (std::uint32_t k = inRoom; k < n; ++k) {
-                Xpos = static_cast<std::uint16_t>(x + k);
-                StorePastRoom(pixels[k]);
-            }
-        }
+        if (row.base != nullptr) std::memcpy(row.base + x, pixels, n);
         pixels += n;
         count -= n;
         Xpos = static_cast<std::uint16_t>(x + n);

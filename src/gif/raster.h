@@ -1,5 +1,5 @@
-// Raster placement: puts decoded pixels on the canvas (or a row of the decoder's own) in
-// plain or interlaced row order.
+// Raster placement: gathers decoded pixels row by row in plain or interlaced row order, and
+// puts each row on the canvas (or hands it to Setup.rowDone).
 #pragma once
 
 #include <cstdint>
@@ -19,72 +19,48 @@ inline constexpr std::uint8_t LeaveFirst[5] = {0, 0, 4, 2, 1};
 inline constexpr std::uint8_t LeaveStep[5] = {1, 8, 8, 4, 2};
 inline constexpr std::uint16_t PassesDone = 5;
 
-// The decoder's hold on the current image row: where its cells are, and how far it may
-// write there.
+// The image row in hand. Its pixels are gathered in a row of the decoder's own, where a
+// string is copied a whole chunk at a time (the cells after a string may receive stray
+// bytes until the following pixels arrive), and the row goes to the canvas once it is
+// complete, or as far as it came where the pixels stop coming. So the canvas receives
+// exactly what placing the pixels one by one would leave, and only its cells that receive
+// a pixel are touched.
 struct RowPlace {
-    // The cell of image column 0 (or null when the row lies off the canvas or the image is
-    // complete), and how many columns from 0 are both in the image and on the canvas. When
-    // the rows are handed over (Setup.rowDone), the row is `own` and the room the image's width.
-    std::uint8_t* base;
-    std::uint32_t room;
-    // The row's cells as they were when the row was found: the stray bytes a whole chunk
-    // leaves after a string are put back from here where the pixels stop coming.
-    alignas(ChunkPixels) std::uint8_t shadow[MaxRowCells];
+    std::uint8_t* base;  // own, or null when no row of the image is in hand (image complete)
     alignas(ChunkPixels) std::uint8_t own[MaxRowCells + ChunkPixels];
 };
 
 // Sets the position to the image's first row, in plain (0) or interlaced (1) order.
 void StartRaster(RowPlace& row, std::uint16_t firstPass);
 
-// Hands the row over (when the rows are handed over) and moves the position to the next
-// row of the image once a row is complete.
+// Puts the complete row in its place and moves the position to the next row of the image.
 void NextRow(RowPlace& row);
 
-// Hands over the row in hand as far as it came, when the rows are handed over and it has
-// received a pixel: for the end of an image's data inside a row.
-void HandOverPartialRow(const RowPlace& row);
+// Puts the row in hand in its place as far as it came: for the end of an image's data
+// inside a row.
+void PartialRow(const RowPlace& row);
 
-// Stores a pixel of the row at Ypos, column Xpos, past the row's room: the guarded store's
-// test on the 16-bit wrapped cell, which an image that wraps past column 65535 passes again.
-void StorePastRoom(std::uint8_t index);
-
-// Stores one pixel under the raster position and moves the position on.
+// Gathers one pixel under the raster position and moves the position on.
 inline void AddPixel(RowPlace& row, std::uint8_t index) {
     if (interleave >= PassesDone) return;  // the last pass is complete: nothing moves any more
-    // Guarded store: inside the image's rectangle, and on a canvas row that exists, at a
-    // column no further than its closing cell; the row's room holds the cells that pass.
-    if (Xpos < row.room) {
-        row.base[Xpos] = index;
-    } else if (Setup.rowDone == nullptr) {
-        StorePastRoom(index);
-    }
+    if (Xpos < idesc.id_Width && row.base != nullptr) row.base[Xpos] = index;
     ++Xpos;
     if (Xpos == idesc.id_Width) NextRow(row);
 }
 
 // The raster position of the current row, copied into locals so that a decode loop keeps
-// it in registers. Strings that lie wholly inside the row's room are copied straight into
-// it; the rest go through Put.
-//
-// A short string is copied as a whole chunk when the row has room for it: the cells after
-// the string then hold stray bytes until the following pixels arrive, and RestoreStray puts
-// the row's saved cells back wherever the pixels stop coming, so what ends on the canvas is
-// exactly what placing the pixels one by one would leave.
+// it in registers. Strings that end inside the row are copied straight into it; the rest
+// go through Put.
 struct RasterCursor {
-    std::uint8_t* base;   // the cell of image column 0, or null
+    std::uint8_t* base;   // the row's column 0, or null
     std::uint32_t x;
-    std::uint32_t clear;  // below this, a chunk at x ends before the row's room does
+    std::uint32_t width;  // the row's end: a string that ends there or before lies inside it
 
     static RasterCursor Here(const RowPlace& row) {
-        const std::uint32_t room = row.base != nullptr ? row.room : 0;
-        return RasterCursor{row.base, Xpos, room > ChunkPixels ? room - static_cast<std::uint32_t>(ChunkPixels) : 0};
+        return RasterCursor{row.base, Xpos, row.base != nullptr ? std::uint32_t{idesc.id_Width} : 0};
     }
     void Store() const { Xpos = static_cast<std::uint16_t>(x); }
 };
 
 // Places count pixels (any number) from the cursor on, across rows as the position moves.
-// The buffer holds ChunkPixels bytes at least.
 RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std::uint32_t count);
-
-// Puts the stray cells after the position back when decoding stops.
-void RestoreStray(const RowPlace& row, RasterCursor at);
