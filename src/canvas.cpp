@@ -1,6 +1,9 @@
 // The canvas and the colour tables.
 #include "canvas.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "driver.h"
@@ -11,14 +14,56 @@ RGB GlobalColourTable[MaxColours];
 RGB LocalColourTable[MaxColours];
 std::uint8_t** BitPlane;
 ScreenPixel* Screen;
+std::uint64_t CanvasByteLimit;
 
 namespace {
-std::uint8_t* CanvasCells;  // the one block that every row points into
+std::uint8_t* CanvasCells;     // the one block that every row points into
+std::uint64_t PixelBytesHeld;  // Screen and the blocks beside it
+std::uint64_t ScreenPixels;    // how many pixels Screen holds
+
+std::uint64_t PhysicalMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;  // the system does not say
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+bool WithinLimit(std::uint64_t bytes) { return CanvasByteLimit == 0 || bytes <= CanvasByteLimit; }
+}  // namespace
+
+ScreenPixel* AllocatePixels(std::uint64_t count) {
+    const std::uint64_t bytes = count * sizeof(ScreenPixel);
+    // Refused up front: every pixel may be written, and a block the machine cannot hold
+    // would end the process at the first page it cannot find.
+    if (bytes > PhysicalMemory() - PixelBytesHeld || !WithinLimit(PixelBytesHeld + bytes)) return nullptr;
+    // Fresh anonymous memory is zero and is committed page by page as it is written; large
+    // pages, where the system offers them, cut the cost of committing it.
+    void* block = mmap(nullptr, bytes == 0 ? 1 : bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(block, bytes == 0 ? 1 : bytes, MADV_HUGEPAGE);
+#endif
+    PixelBytesHeld += bytes;
+    return static_cast<ScreenPixel*>(block);
+}
+
+void ReleasePixels(ScreenPixel* pixels, std::uint64_t count) {
+    if (pixels == nullptr) return;
+    const std::uint64_t bytes = count * sizeof(ScreenPixel);
+    munmap(pixels, bytes == 0 ? 1 : bytes);
+    PixelBytesHeld -= bytes;
+}
+
+void AllocateScreen() {
+    ScreenPixels = std::uint64_t{gdesc.gd_Width} * gdesc.gd_Height;
+    Screen = AllocatePixels(ScreenPixels);
+    if (Screen == nullptr) ERROR("Not enough memory\n");
 }
 
 void AllocateCanvas() {
     const std::size_t rows = gdesc.gd_Height;
     const std::size_t rowBytes = static_cast<std::size_t>(gdesc.gd_Width) + 1;
+    if (!WithinLimit(std::uint64_t{rows} * (rowBytes + sizeof(std::uint8_t*)))) ERROR("Not enough memory\n");
 
     // One zeroed block for all the rows: the system hands it over lazily, so a huge
     // logical screen holding a small image costs only the pages that are touched.
@@ -37,4 +82,7 @@ void ReleaseCanvas() {
     std::free(static_cast<void*>(BitPlane));
     CanvasCells = nullptr;
     BitPlane = nullptr;
+    ReleasePixels(Screen, ScreenPixels);
+    Screen = nullptr;
+    ScreenPixels = 0;
 }

@@ -26,9 +26,23 @@ struct ScreenPixel {
 static_assert(sizeof(ScreenPixel) == 4, "four bytes a pixel");
 extern ScreenPixel* Screen;
 
+// When not 0, the most bytes any one canvas (BitPlane's rows, or Screen with what composing
+// it keeps beside it) may take; a larger one ends the program with "Not enough memory".
+// Harnesses that must stay under a memory limit of their own set it.
+extern std::uint64_t CanvasByteLimit;
+
 // Allocates a zero-filled canvas for gd_Width by gd_Height, or ends with "Not enough memory".
 void AllocateCanvas();
 
-// Gives the canvas back. The program keeps it to the end; harnesses that run the
-// program many times in one process call this between runs.
+// Allocates Screen for gd_Width by gd_Height, all background, in place of BitPlane; ends
+// with "Not enough memory" when it would not fit in the machine's physical memory.
+void AllocateScreen();
+
+// A zero-filled block of count screen pixels beside Screen, committed only as it is written,
+// or null when it cannot be had (the limits above count it together with Screen).
+ScreenPixel* AllocatePixels(std::uint64_t count);
+void ReleasePixels(ScreenPixel* pixels, std::uint64_t count);
+
+// Gives the canvas (and Screen) back. The program keeps it to the end; harnesses that run
+// the program many times in one process call this between runs.
 void ReleaseCanvas();

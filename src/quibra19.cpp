@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "canvas.h"
+#include "compose.h"
 #include "driver.h"
+#include "extension.h"
 #include "gif/image.h"
 #include "options.h"
 #include "viewer/commands.h"
@@ -64,7 +66,9 @@ void PrintHelp() {
 void ReadHeader() {
     char sig[7];
     sig[6] = '\0';
-    if (std::fread(sig, 1, 6, GIFfh) < 6 || std::strcmp(sig, "GIF87a") != 0) {
+    const bool read = std::fread(sig, 1, 6, GIFfh) == 6;
+    const bool known = std::strcmp(sig, "GIF87a") == 0 || (Opt.gif89a && std::strcmp(sig, "GIF89a") == 0);
+    if (!read || !known) {
         ERROR("Not an 87a GIF file...\n");
     }
 
@@ -137,18 +141,33 @@ int QuibraMain(int argc, char** argv) {
 
     ReadHeader();
     ReadGlobalColours();
-    AllocateCanvas();
+    Setup = DecoderSetup{};
+    if (Opt.gif89a) {
+        // Every string the table holds, and each image composed onto the screen of colours.
+        Setup.longestString = 0;
+        Setup.rowDone = ComposeRow;
+        ResetComposing();
+        AllocateScreen();
+    } else {
+        AllocateCanvas();
+    }
     ImageNumber = 1;
 
     std::uint16_t error = 0;
+    bool trailer = false;
     while (error == 0) {
         const int introducer = std::fgetc(GIFfh);
         if (introducer == EOF) break;  // a read error counts as the end of the file
         if (introducer == ',') {
+            if (Opt.gif89a) BeforeImage();
             error = DoImage(GIFfh);
+            if (Opt.gif89a) AfterImage();
         } else if (introducer == '!') {
-            error = 1;  // extensions are not read
+            // extensions are skipped with --gif89a, and end the stream without it; one cut
+            // short ends the stream as the end of the file does
+            error = Opt.gif89a && SkipExtension(GIFfh) ? 0 : 1;
         } else if (introducer == ';') {
+            trailer = true;
             show(argv[1]);
             break;  // nothing after the trailer is read
         } else {
@@ -156,6 +175,8 @@ int QuibraMain(int argc, char** argv) {
             error = 1;
         }
     }
+    // With --gif89a a stream that stops short still shows what it holds.
+    if (Opt.gif89a && !trailer) show(argv[1]);
 
     std::printf("End of GIF session\n");
     return 0;

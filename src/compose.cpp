@@ -1,0 +1,150 @@
+// The composed screen under --gif89a: each image in its own colours, transparency, disposal.
+#include "compose.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "canvas.h"
+#include "driver.h"
+
+GraphicControl NextControl;
+
+namespace {
+
+// An image's rectangle clipped to the screen (the image's place is not wrapped: what lies
+// beyond the screen's right or bottom edge is simply not on it).
+struct Rectangle {
+    std::uint32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+Rectangle OnScreen() {
+    Rectangle r;
+    r.left = idesc.id_Left;
+    r.top = idesc.id_Top;
+    r.width = r.left < gdesc.gd_Width ? std::min<std::uint32_t>(idesc.id_Width, gdesc.gd_Width - r.left) : 0;
+    r.height = r.top < gdesc.gd_Height ? std::min<std::uint32_t>(idesc.id_Height, gdesc.gd_Height - r.top) : 0;
+    return r;
+}
+
+ScreenPixel* ScreenRow(std::uint32_t y) { return Screen + static_cast<std::size_t>(y) * gdesc.gd_Width; }
+
+// The rows of the screen that may hold anything but background: none is outside them.
+std::uint32_t DrawnTop = UINT32_MAX;
+std::uint32_t DrawnEnd = 0;
+
+void MarkDrawn(std::uint32_t y) {
+    DrawnTop = std::min(DrawnTop, y);
+    DrawnEnd = std::max(DrawnEnd, y + 1);
+}
+
+// The image being composed.
+GraphicControl Control;
+bool Started = false;            // its first row has come, and what follows is set up
+ScreenPixel Palette[MaxColours]; // its colour table as screen pixels
+Rectangle Place;
+
+// What the rows of an image of disposal 3 held before it drew them, row by row as it draws.
+struct Saved {
+    ScreenPixel* pixels = nullptr;
+    std::uint64_t count = 0;
+    std::vector<bool> rows;  // which of the rectangle's rows are saved
+};
+Saved Current;
+
+// The disposal that waits for the next image.
+struct Pending {
+    std::uint8_t disposal = 0;
+    Rectangle place;
+    Saved saved;
+};
+Pending Waiting;
+
+void Release(Saved& saved) {
+    ReleasePixels(saved.pixels, saved.count);
+    saved = Saved{};
+}
+
+// Disposal 2: the rectangle back to background. Rows never drawn are background already.
+void ClearToBackground(const Rectangle& r) {
+    const std::uint32_t from = std::max(r.top, DrawnTop);
+    const std::uint32_t to = std::min(r.top + r.height, DrawnEnd);
+    for (std::uint32_t y = from; y < to; ++y) std::memset(ScreenRow(y) + r.left, 0, r.width * sizeof(ScreenPixel));
+}
+
+// Disposal 3: the rows the image drew get back what they held before it.
+void Restore(const Rectangle& r, const Saved& saved) {
+    for (std::uint32_t row = 0; row < saved.rows.size(); ++row) {
+        if (!saved.rows[row]) continue;
+        std::memcpy(ScreenRow(r.top + row) + r.left, saved.pixels + std::size_t{row} * r.width,
+                    r.width * sizeof(ScreenPixel));
+    }
+}
+
+// At the image's first row its table and rectangle are known (the decoder has read them).
+void Start() {
+    Started = true;
+    for (int i = 0; i < MaxColours; ++i) {
+        const RGB& c = LocalColourTable[i];
+        Palette[i] = ScreenPixel{c.rgb_Red, c.rgb_Green, c.rgb_Blue, 1};
+    }
+    Place = OnScreen();
+    if (Control.disposal == 3) {
+        Current.count = std::uint64_t{Place.width} * Place.height;
+        Current.pixels = AllocatePixels(Current.count);
+        if (Current.pixels == nullptr) ERROR("Not enough memory\n");
+        Current.rows.assign(Place.height, false);
+    }
+}
+
+}  // namespace
+
+void ResetComposing() {
+    NextControl = GraphicControl{};
+    Control = GraphicControl{};
+    Started = false;
+    Release(Current);
+    Release(Waiting.saved);
+    Waiting = Pending{};
+    DrawnTop = UINT32_MAX;
+    DrawnEnd = 0;
+}
+
+void BeforeImage() {
+    if (Waiting.disposal == 2) ClearToBackground(Waiting.place);
+    if (Waiting.disposal == 3) Restore(Waiting.place, Waiting.saved);
+    Release(Waiting.saved);
+    Waiting = Pending{};
+    Control = NextControl;
+    NextControl = GraphicControl{};
+    Started = false;
+}
+
+void AfterImage() {
+    Waiting.disposal = Control.disposal;
+    Waiting.place = OnScreen();
+    Waiting.saved = Current;
+    Current = Saved{};
+}
+
+void ComposeRow(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) {
+    if (!Started) Start();
+    if (row >= Place.height) return;  // below the screen
+    const std::uint32_t n = std::min(count, Place.width);
+    if (n == 0) return;
+    const std::uint32_t y = Place.top + row;
+    ScreenPixel* to = ScreenRow(y) + Place.left;
+    if (Current.pixels != nullptr && !Current.rows[row]) {
+        std::memcpy(Current.pixels + std::size_t{row} * Place.width, to, Place.width * sizeof(ScreenPixel));
+        Current.rows[row] = true;
+    }
+    MarkDrawn(y);
+    if (Control.transparent) {
+        const std::uint8_t clear = Control.transparentIndex;
+        for (std::uint32_t x = 0; x < n; ++x) {
+            if (pixels[x] != clear) to[x] = Palette[pixels[x]];
+        }
+    } else {
+        for (std::uint32_t x = 0; x < n; ++x) to[x] = Palette[pixels[x]];
+    }
+}

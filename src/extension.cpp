@@ -1,0 +1,42 @@
+// Extension blocks under --gif89a: skipped, a Graphic Control Extension's fields kept.
+#include "extension.h"
+
+#include <cstdint>
+
+#include "compose.h"
+
+namespace {
+
+// The fields of a graphic control's first sub-block (packed fields, delay, transparent index).
+// One shorter than its four bytes says nothing: the next image goes without transparency
+// and disposal.
+void TakeGraphicControl(const std::uint8_t* bytes, int length) {
+    if (length < 4) {
+        NextControl = GraphicControl{};
+        return;
+    }
+    const std::uint8_t disposal = (bytes[0] >> 2) & 7;
+    NextControl.disposal = disposal <= 3 ? disposal : 0;  // methods not defined count as 0
+    NextControl.transparent = (bytes[0] & 1) != 0;
+    NextControl.transparentIndex = bytes[3];
+}
+
+}  // namespace
+
+bool SkipExtension(std::FILE* fh) {
+    const int label = std::fgetc(fh);
+    if (label == EOF) return false;
+    bool first = true;
+    for (;;) {
+        const int length = std::fgetc(fh);
+        if (length == EOF) return false;
+        if (length == 0) {
+            if (first && label == GraphicControlLabel) TakeGraphicControl(nullptr, 0);
+            return true;
+        }
+        std::uint8_t bytes[255];
+        if (std::fread(bytes, 1, static_cast<std::size_t>(length), fh) < static_cast<std::size_t>(length)) return false;
+        if (first && label == GraphicControlLabel) TakeGraphicControl(bytes, length);
+        first = false;
+    }
+}

@@ -1,0 +1,270 @@
+// Unit tests of --gif89a: the screen each stream composes, run through the whole program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "decode_bytes.h"
+#include "driver.h"
+#include "options.h"
+#include "program_exit.h"
+#include "support.h"
+
+namespace {
+
+using Colour = std::array<std::uint8_t, 3>;
+
+// Runs the program on the file with the given option words, leaving the viewer at once.
+// Answers the exit status; the report goes to *printed.
+int RunOn(const std::string& path, std::vector<std::string> words, std::string* printed = nullptr) {
+    ResetState();
+    static char quit[] = "/tmp/quibra-compose-quit-XXXXXX";
+    static bool made = false;
+    if (!made) {
+        const int fd = mkstemp(quit);
+        if (fd < 0 || write(fd, "q\n", 2) != 2) ADD_FAILURE() << "no file for standard input";
+        close(fd);
+        made = true;
+    }
+    if (std::freopen(quit, "r", stdin) == nullptr) ADD_FAILURE() << "standard input not reopened";
+    words.insert(words.begin(), "quibra");
+    words.push_back(path);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int status = -1;
+    const std::string out = Printed([&] {
+        try {
+            status = QuibraMain(static_cast<int>(words.size()), argv.data());
+        } catch (const ProgramExit& e) {
+            status = e.status;
+        }
+    });
+    if (GIFfh != nullptr) std::fclose(GIFfh);
+    GIFfh = nullptr;
+    if (printed != nullptr) *printed = out;
+    return status;
+}
+
+// The colour quibra shows at a screen pixel: the pixel's own, or the background colour
+// where nothing has been drawn.
+Colour Shown(std::uint32_t x, std::uint32_t y) {
+    const ScreenPixel& p = Screen[static_cast<std::size_t>(y) * gdesc.gd_Width + x];
+    if (p.drawn == 0) {
+        const RGB& bg = GlobalColourTable[gdesc.gd_BackGround];
+        return {bg.rgb_Red, bg.rgb_Green, bg.rgb_Blue};
+    }
+    return {p.red, p.green, p.blue};
+}
+
+Bytes ReadAll(const std::string& command) {
+    Bytes bytes;
+    std::FILE* in = popen(command.c_str(), "r");
+    if (in == nullptr) return bytes;
+    std::uint8_t buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    pclose(in);
+    return bytes;
+}
+
+std::string Data(const std::string& name) { return std::string(QUIBRA_TEST_DATA) + "/" + name; }
+
+// Every pixel of the screen against ImageMagick's composite of the same file.
+TEST(Gif89a, ScreenIsImageMagicksComposite) {
+    const struct {
+        const char* name;
+        bool compressed;
+    } files[] = {{"still89", false},    {"interlaced89", false}, {"transparent-over", false},
+                 {"disposal", false},   {"extensions", false},   {"wide-screen", true}};
+    for (const auto& f : files) {
+        const std::string expected = Data(std::string(f.name) + ".screen.rgb" + (f.compressed ? ".gz" : ""));
+        const Bytes want = ReadAll((f.compressed ? "gzip -dc " : "cat ") + expected);
+        ASSERT_EQ(RunOn(Data(std::string(f.name) + ".gif"), {"--gif89a"}), 0) << f.name;
+        ASSERT_NE(Screen, nullptr) << f.name;
+        ASSERT_EQ(BitPlane, nullptr) << f.name << ": the classic canvas is not needed";
+        const std::uint32_t w = gdesc.gd_Width, h = gdesc.gd_Height;
+        ASSERT_EQ(want.size(), std::size_t{w} * h * 3) << f.name;
+        int wrong = 0;
+        for (std::uint32_t y = 0; y < h; ++y) {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const std::uint8_t* c = &want[(std::size_t{y} * w + x) * 3];
+                if (Shown(x, y) != Colour{c[0], c[1], c[2]} && ++wrong <= 3) {
+                    ADD_FAILURE() << f.name << " differs at " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << f.name;
+    }
+    ResetState();
+    Opt = Options{};
+}
+
+// The screen picture's strings pass the classic decoder's limit: without the option, its
+// image stops as corrupt.
+TEST(Gif89a, TheWideScreenHoldsStringsPastTheClassicLimit) {
+    std::string printed;
+    const std::string path = Data("wide-screen.gif");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    Bytes bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(f);
+    // the image block alone after the screen: the extensions before it are passed over
+    std::size_t at = 13 + ((bytes[10] & 0x80) != 0 ? 3 * (std::size_t{2} << (bytes[10] & 7)) : 0);
+    Bytes plain(bytes.begin(), bytes.begin() + static_cast<long>(at));
+    while (bytes[at] == 0x21) {
+        at += 2;
+        while (bytes[at] != 0) at += bytes[at] + 1U;
+        ++at;
+    }
+    plain.insert(plain.end(), bytes.begin() + static_cast<long>(at), bytes.end());
+    Opt = Options{};
+    printed = Printed([&] { DecodeGifBytes(plain.data(), plain.size()); });
+    EXPECT_NE(printed.find("Corrupt GIF file (OutCount)"), std::string::npos) << printed;
+    ResetState();
+}
+
+// Hand-made streams of a four-colour screen: 0 grey, 1 red, 2 green, 3 blue (the background).
+constexpr Colour Grey{10, 10, 10}, Red{200, 0, 0}, Green{0, 200, 0}, Blue{0, 0, 200};
+
+Bytes Screen89(std::uint16_t w, std::uint16_t h) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a', static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
+               static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8), 0x81, 3, 0};
+    for (const Colour& c : {Grey, Red, Green, Blue}) b.insert(b.end(), c.begin(), c.end());
+    return b;
+}
+
+// A graphic control: packed fields and transparent index, in a first sub-block of length
+// bytes (four in a well-formed one).
+Bytes Control(std::uint8_t packed, std::uint8_t index, std::uint8_t length = 4) {
+    const std::uint8_t four[4] = {packed, 0, 0, index};
+    Bytes block = {0x21, 0xF9, length};
+    for (std::uint8_t k = 0; k < length; ++k) block.push_back(k < 4 ? four[k] : 0);
+    block.push_back(0);
+    return block;
+}
+
+constexpr std::uint8_t Dispose(int method) { return static_cast<std::uint8_t>(method << 2); }
+constexpr std::uint8_t TransparentFlag = 1;
+
+// An image of the given pixels, one code each after a clear code (minimum code size 2).
+Bytes Image(std::uint16_t left, std::uint16_t top, std::uint16_t w, std::uint16_t h, const std::vector<int>& pixels) {
+    std::vector<std::pair<int, int>> codes = {{4, 3}};
+    int width = 3, freeCode = 6;
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+        codes.push_back({pixels[k], width});
+        if (k == 0) continue;  // the code after a clear defines nothing
+        ++freeCode;
+        if (freeCode >= (1 << width) && width < 12) ++width;
+    }
+    codes.push_back({5, width});
+    return Bytes{','} + ImageBlock(left, top, w, h, 0, {}, 2, SubBlocks(PackCodes(codes)));
+}
+
+std::string WriteTemporary(const Bytes& bytes) {
+    char name[] = "/tmp/quibra-compose-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        ADD_FAILURE() << "no temporary file";
+    }
+    close(fd);
+    return name;
+}
+
+// The screen's colours, row after row, after the program ran on the stream with --gif89a.
+std::vector<Colour> Composed(const Bytes& stream) {
+    const std::string path = WriteTemporary(stream);
+    std::vector<Colour> shown;
+    if (RunOn(path, {"--gif89a"}) == 0 && Screen != nullptr) {
+        for (std::uint32_t y = 0; y < gdesc.gd_Height; ++y) {
+            for (std::uint32_t x = 0; x < gdesc.gd_Width; ++x) shown.push_back(Shown(x, y));
+        }
+    }
+    std::remove(path.c_str());
+    ResetState();
+    Opt = Options{};
+    return shown;
+}
+
+const Bytes Trailer = {';'};
+
+TEST(Gif89a, DisposalActsBeforeTheNextImage) {
+    // grey, then red with the method under test, then one green pixel at the left
+    const struct {
+        int method;
+        Colour right;
+    } cases[] = {{0, Red}, {1, Red}, {2, Blue}, {3, Grey}, {4, Red}, {5, Red}, {6, Red}, {7, Red}};
+    for (const auto& c : cases) {
+        const Bytes stream = Screen89(2, 1) + Image(0, 0, 2, 1, {0, 0}) + Control(Dispose(c.method), 0) +
+                             Image(0, 0, 2, 1, {1, 1}) + Image(0, 0, 1, 1, {2}) + Trailer;
+        EXPECT_EQ(Composed(stream), (std::vector<Colour>{Green, c.right})) << "disposal " << c.method;
+    }
+    // the last image's disposal is never carried out
+    EXPECT_EQ(Composed(Screen89(2, 1) + Control(Dispose(2), 0) + Image(0, 0, 2, 1, {1, 2}) + Trailer),
+              (std::vector<Colour>{Red, Green}));
+}
+
+TEST(Gif89a, TransparencyIsForTheNextImageOnly) {
+    const struct {
+        const char* what;
+        Bytes control;
+        Colour right;
+    } cases[] = {
+        {"transparent 2", Control(TransparentFlag, 2), Red},
+        {"index without the flag", Control(0, 2), Green},
+        {"a graphic control of three bytes", Control(TransparentFlag, 2, 3), Green},
+        {"a graphic control of five bytes", Control(TransparentFlag, 2, 5), Red},
+        {"transparent 1", Control(TransparentFlag, 1), Green},
+    };
+    for (const auto& c : cases) {
+        // red, then grey and green under the control, then a green pixel at the left with none
+        const Bytes stream = Screen89(2, 1) + Image(0, 0, 2, 1, {1, 1}) + c.control + Image(0, 0, 2, 1, {0, 2}) +
+                             Image(0, 0, 1, 1, {2}) + Trailer;
+        EXPECT_EQ(Composed(stream), (std::vector<Colour>{Green, c.right})) << c.what;
+    }
+}
+
+TEST(Gif89a, PixelsOffTheScreenAreClipped) {
+    const struct {
+        const char* what;
+        Bytes image;
+        std::vector<Colour> shown;
+    } cases[] = {
+        {"past the right and bottom", Image(2, 1, 3, 3, {1, 2, 1, 2, 1, 2, 1, 1, 1}),
+         {Blue, Blue, Blue, Blue, Blue, Blue, Red, Green}},
+        {"at the far left", Image(65535, 0, 3, 1, {1, 1, 1}), std::vector<Colour>(8, Blue)},
+        {"far below", Image(0, 65535, 1, 2, {1, 1}), std::vector<Colour>(8, Blue)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Composed(Screen89(4, 2) + c.image + Trailer), c.shown) << c.what;
+}
+
+// A stream cut inside an image shows its pixels as far as they were decoded (in reading order,
+// as the image is not interlaced), and background after them.
+TEST(Gif89a, ACutStreamShowsWhatWasDecoded) {
+    std::FILE* f = std::fopen(Data("still89.gif").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    Bytes bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(f);
+    const std::size_t bg = 13 + 3 * std::size_t{bytes[11]};
+    const Colour background{bytes[bg], bytes[bg + 1], bytes[bg + 2]};
+    // the stream ends where its last data sub-block would begin: that block's pixels are lost
+    ASSERT_EQ(bytes.size(), 619U) << "the fixture has changed";
+    bytes.resize(590);
+    const Bytes want = ReadAll("cat " + Data("still89.screen.rgb"));
+    const std::vector<Colour> shown = Composed(bytes);
+    ASSERT_EQ(shown.size(), 60U * 40U);
+    std::size_t decoded = 0;
+    while (decoded < shown.size() && shown[decoded] == Colour{want[3 * decoded], want[3 * decoded + 1], want[3 * decoded + 2]}) {
+        ++decoded;
+    }
+    EXPECT_GE(decoded, 60U * 30U);
+    EXPECT_LT(decoded, shown.size());
+    for (std::size_t k = decoded; k < shown.size(); ++k) EXPECT_EQ(shown[k], background) << "pixel " << k;
+}
+
+}  // namespace
