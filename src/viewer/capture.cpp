@@ -6,6 +6,7 @@
 #include <sys/file.h>
 
 #include "../driver.h"
+#include "colour.h"
 #include "screen.h"
 #include "viewer.h"
 
@@ -22,7 +23,9 @@ void Lock(std::FILE* file) {
 }
 
 void Put(const void* bytes, std::size_t count) {
-    if (std::fwrite(bytes, 1, count, CAPT) != count) ERROR("Unable to write to quibras.\n");
+    if (std::fwrite(bytes, 1, count, CAPT) == count) return;
+    EndColour();  // a line of the picture in colour may stand unfinished: the message is plain
+    ERROR("Unable to write to quibras.\n");
 }
 }  // namespace
 

@@ -43,6 +43,8 @@ constexpr std::array<std::uint8_t, 766> NearestGrey = [] {
     return nearest;
 }();
 
+bool Coloured = false;  // the terminal shows a colour that a line of the picture set
+
 int Square(int v) { return v * v; }
 
 char* Decimal(char* at, int value) {
@@ -88,6 +90,14 @@ void WriteColour(int layer, bool trueColour, std::int32_t value) {
     }
     *at++ = 'm';
     std::fwrite(text, 1, static_cast<std::size_t>(at - text), stdout);
+    Coloured = true;
 }
 
-void WriteColourReset() { std::fputs("\x1b[0m", stdout); }
+void WriteColourReset() {
+    std::fputs("\x1b[0m", stdout);
+    Coloured = false;
+}
+
+void EndColour() {
+    if (Coloured) WriteColourReset();
+}

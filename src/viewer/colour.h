@@ -20,6 +20,10 @@ void WriteColour(int layer, bool trueColour, std::int32_t value);
 // The colour reset, at the end of every line that set a colour.
 void WriteColourReset();
 
+// The colour reset, when the picture has left a colour set: before a fatal message that comes
+// in the middle of a line.
+void EndColour();
+
 // The value WriteColour takes for a colour; two colours that print alike give the same value.
 inline std::int32_t ColourValue(bool trueColour, const RGB& c) {
     if (trueColour) return std::int32_t{c.rgb_Red} << 16 | std::int32_t{c.rgb_Green} << 8 | c.rgb_Blue;
