@@ -12,6 +12,7 @@
 #include "gif/image.h"
 #include "options.h"
 #include "viewer/commands.h"
+#include "viewer/terminal.h"
 #include "viewer/viewer.h"
 
 std::FILE* GIFfh;
@@ -137,6 +138,8 @@ int QuibraMain(int argc, char** argv) {
     } else {
         gx = 79;
         gy = 24;
+        // The whole picture in view: without size words, as large as the terminal allows.
+        if (Opt.fit && TerminalOutputSize(gx, gy)) Opt.sizeFromTerminal = true;
     }
 
     ReadHeader();

@@ -43,3 +43,7 @@ for f in still89 interlaced89 transparent-over disposal extensions wide-screen; 
     rm -f "$f.rgba"
 done
 gzip -9nf wide-screen.screen.rgb
+
+# A wide and a tall picture for the output size that fills the terminal.
+"$IM" -size 1000x10 gradient:black-white -colors 16 GIF87:wide1000x10.gif
+"$IM" -size 10x1000 gradient:black-white -colors 16 GIF87:tall10x1000.gif
