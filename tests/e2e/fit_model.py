@@ -6,6 +6,7 @@ composed last frame NAME.screen.rgb), never from quibra.
 """
 import gzip
 import os
+import types
 
 import model
 from model import DATA, CLORTAB, INVCLTAB
@@ -212,6 +213,73 @@ class FitViewer(model.Viewer):
         l = self.focus_half(lower[0], lower[1])
         if self.adj == 0:
             self.emit(best, halves=(u, l))
+
+
+class Gif89:
+    """The report of a GIF87a or GIF89a stream whose images are sound, its extension blocks
+    skipped, and where it stops: at the trailer, or in an extension cut short."""
+
+    def __init__(self, data):
+        self.width = data[6] | data[7] << 8
+        self.height = data[8] | data[9] << 8
+        info = data[10]
+        self.background = data[11]
+        n = 2 << (info & 7)
+        self.report = b"Quibra Ver 1.9\n" + b'Signature = "%s", Width = %d, Height = %d\n' % (
+            data[:6], self.width, self.height)
+        self.table = [(i, i, i) for i in range(256)]
+        at = 13
+        if info & 0x80:
+            self.report += b"Global colour map contains %d entries.\n" % n
+            for i in range(n):
+                self.table[i] = tuple(data[at + 3 * i: at + 3 * i + 3])
+            at += 3 * n
+        else:
+            self.report += b"No global colour map supplied, using internal.\n"
+        number = 1
+        self.trailer = False
+        while at < len(data):
+            if data[at] == 0x3B:
+                self.trailer = True
+                break
+            if data[at] == 0x21:  # an extension: label, then sub-blocks to an empty one
+                at += 2
+                while at < len(data) and data[at]:
+                    at += 1 + data[at]
+                at += 1
+                continue
+            assert data[at] == 0x2C
+            left, top, w, h = (data[at + 1 + 2 * k] | data[at + 2 + 2 * k] << 8 for k in range(4))
+            iinfo = data[at + 9]
+            at += 10
+            self.report += b"Image #%d encountered.\n" % number
+            number += 1
+            self.report += b"Xpos from %d to %d, Ypos from %d to %d, %sinterlaced.\n" % (
+                model.s16(left), model.s16(left + w - 1), model.s16(top), model.s16(top + h - 1), b"" if iinfo & 0x40 else b"not ")
+            if iinfo & 0x80:
+                self.report += b"Local colour map contains %d entries.\n" % (2 << (iinfo & 7))
+                at += 3 * (2 << (iinfo & 7))
+            at += 1
+            while data[at]:
+                at += 1 + data[at]
+            at += 1
+
+
+def screen_session(fixture_name, stdin, gx=79, gy=24, colour=None, blocks=False, name=b"input.gif"):
+    """Expected stdout of a --gif89a --fit run: the picture is ImageMagick's composite of the
+    stream (NAME.screen.rgb), or the background colour alone when no image was read."""
+    gif = Gif89(open(os.path.join(DATA, fixture_name + ".gif"), "rb").read())
+    background = gif.table[gif.background]
+    path = os.path.join(DATA, fixture_name + ".screen.rgb")
+    if os.path.exists(path) or os.path.exists(path + ".gz"):
+        picture = Picture.screen(fixture_name, gif.width, gif.height, background)
+    else:
+        picture = Picture(gif.width, gif.height, lambda x, y: background, background)
+    # the classic commands see the screen as the picture's rectangle
+    canvas = types.SimpleNamespace(gif=types.SimpleNamespace(rect=(0, 0, gif.width, gif.height)))
+    viewer = FitViewer(canvas, picture, gx, gy, name, colour, blocks)
+    viewer.run(stdin)
+    return gif.report + bytes(viewer.out) + b"End of GIF session\n", viewer.capture
 
 
 def session(fixture_name, stdin, gx=79, gy=24, colour=None, blocks=False, name=b"input.gif"):

@@ -62,6 +62,29 @@ def main():
             ("--fit", f"--colour={mode}", "--blocks"), mode, True, {"LC_ALL": "C.UTF-8"})
         fit(f"fit-blocks-{mode}-inverse", "shapes16", b"i\nf\n", 30, 10,
             ("--fit", f"--colour={mode}", "--blocks"), mode, True, {"LC_ALL": "en_GB.UTF-8"})
+    # every GIF, the whole logical screen: ImageMagick's composite of each stream
+    screens = [("still", "still89", 79, 24), ("interlaced", "interlaced89", 40, 12),
+               ("transparent-over-opaque", "transparent-over", 40, 12),
+               ("disposal-1-2-3-small-frames-local-tables", "disposal", 60, 20),
+               ("comment-and-application-extension", "extensions", 79, 24),
+               ("cut-extension", "cut-extension", 20, 6), ("long-strings-1920x1080", "wide-screen", 79, 24)]
+    for name, fixture, gx, gy in screens:
+        out, cap = fit_model.screen_session(fixture, b"v\nf\n", gx, gy)
+        case(f"fit-gif89a-{name}", out, ["--gif89a", "--fit", "input.gif", str(gx), str(gy)], fixture + ".gif",
+             b"v\nf\n", cap)
+    # in colour, where disposal and transparency show in more than brightness
+    for fixture in ("disposal", "transparent-over"):
+        out, cap = fit_model.screen_session(fixture, b"v\nf\n", 30, 10, "24bit")
+        case(f"fit-gif89a-{fixture}-in-colour", out, ["--gif89a", "--fit", "--colour=24bit", "input.gif", "30", "10"],
+             fixture + ".gif", b"v\nf\n", cap)
+    out, cap = fit_model.screen_session("disposal", b"v\nf\n", 30, 10, "256", True)
+    case("fit-gif89a-disposal-in-half-blocks", out,
+         ["--gif89a", "--fit", "--colour=256", "--blocks", "input.gif", "30", "10"], "disposal.gif", b"v\nf\n", cap)
+    with open(os.path.join(CASES, "fit-gif89a-disposal-in-half-blocks", "env"), "w") as f:
+        f.write("LC_ALL=C.UTF-8\n")
+    out, cap = fit_model.screen_session("wide-screen", b"f\nzzrd\nZ\n")
+    case("fit-gif89a-zoom-and-pan-a-screen", out, ["--gif89a", "--fit", "input.gif"], "wide-screen.gif",
+         b"f\nzzrd\nZ\n", cap)
     # half blocks need colour and a UTF-8 locale
     fit("fit-blocks-without-colour", "shapes16", b"v\nf\n", 30, 10, ("--fit", "--blocks"), None, False,
         {"LC_ALL": "C.UTF-8"})
