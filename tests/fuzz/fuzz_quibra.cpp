@@ -1,55 +1,240 @@
-// libFuzzer harness: one input is a GIF file run through the whole program with a fixed
-// command script that uses every viewer command, a capture included.
+// libFuzzer harness: one input is a command line, a command script and a GIF file, run
+// through the whole program. The leading bytes choose the rest of the run:
+//   byte 0     option words: 0x01 --gif89a, 0x02 --fit, 0x04 --keys, 0x08 --blocks,
+//              0x10 --modern, 0x20 a --colour word, 0x40 size words, 0x80 an odd command line
+//   byte 1     bits 0-1 which --colour word, bits 2-4 which odd command line, 0x20 COLORTERM
+//              says truecolor, 0x40 the locale is UTF-8, 0x80 "--" before the file name
+//   byte 2     how the width (low four bits) and the height (high four) are written
+//   bytes 3-6  width and height, 16-bit little-endian, signed
+//   byte 7     script length (low six bits), then that many script bytes, each a command
+//   the rest   the GIF file
+#include <fcntl.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "canvas.h"
 #include "driver.h"
+#include "options.h"
 #include "program_state.h"
 
 namespace {
+
 std::jmp_buf back;
+std::string workDir;
 
-constexpr char Script[] = "v\ni\n1\n2\n3\n4\nc\nzzzzzzzz\nZ\nl\nr\nu\nd\nh\nF\nf\nl\nr\nu\nd\nz\nZ\ni\nc\n1\nF\nq\n";
-}  // namespace
+constexpr std::size_t HeaderBytes = 8;
 
-// Takes the place of the process exit after an ERROR message, so the next input can run.
+// Every viewer command, the keys of the terminal viewer, and a few bytes that are none.
+constexpr const char* Keys[] = {
+    "v", "i", "f", "F", "z", "Z", "l", "r", "u", "d", "1", "2", "3", "4", "c", "h",
+    "q", "+", "-", "\n", "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b", "\x1b[", "\x1b[Z", "x",
+};
+constexpr std::size_t KeyCount = sizeof Keys / sizeof Keys[0];
+
+// A script byte below 0xF0 is one of Keys; the others stand for themselves less 0xF0 (control
+// bytes, a zero byte among them).
+std::string Script(const std::uint8_t* bytes, std::size_t count) {
+    std::string script;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] < 0xF0) {
+            script += Keys[bytes[i] % KeyCount];
+        } else {
+            script += static_cast<char>(bytes[i] - 0xF0);
+        }
+    }
+    return script;
+}
+
+// A size word: value written as the form asks. Forms 5 to 7 are never numeric (a line feed
+// before the digits, an empty word, a word of letters).
+std::string SizeWord(std::int16_t value, unsigned form) {
+    char word[32];
+    switch (form & 7) {
+        case 1: std::snprintf(word, sizeof word, " \t %d", value); break;
+        case 2: std::snprintf(word, sizeof word, "%+07d", value); break;
+        case 3: std::snprintf(word, sizeof word, "%dx9", value); break;
+        case 4: std::snprintf(word, sizeof word, "%d000000", value); break;  // saturates
+        case 5: std::snprintf(word, sizeof word, "\n%d", value); break;
+        case 6: word[0] = '\0'; break;
+        case 7: std::snprintf(word, sizeof word, "wide"); break;
+        default: std::snprintf(word, sizeof word, "%d", value); break;
+    }
+    return word;
+}
+
+// The cells a pass may draw with this output size, and the largest cost of a run's passes.
+std::int64_t Cells(std::int16_t width, std::int16_t height) {
+    return std::int64_t{width > 0 ? width : 0} * (height > 0 ? height : 0);
+}
+constexpr std::int64_t MostCells = 1 << 15;  // 32767 by 1, 181 by 181, or 1 by 32767
+constexpr std::int64_t Budget = std::int64_t{1} << 25;
+
+// The script the viewer reads, cut where the run's passes would have cost more than the
+// budget. Standard input reads it through a stream of the harness, so that the cut is made
+// once the picture is decoded and its size is known.
+std::string script;
+std::size_t served;
+bool measured;
+
+// An upper bound of what the pass after each key costs, in samples: a fuzzy pass takes a
+// sample a cell (two in half blocks); a classic focus pass averages up to 8 by 16 pixels a
+// cell, twice (a measuring pass first); a whole-picture focus pass sums every pixel of the
+// picture in view at most, twice.
+void CutScript() {
+    measured = true;
+    const std::int64_t cells = 2 * Cells(gx, gy);
+    // the picture is the last image, or the logical screen under --gif89a
+    const std::int64_t area = std::max(std::int64_t{idesc.id_Width} * idesc.id_Height,
+                                       std::int64_t{gdesc.gd_Width} * gdesc.gd_Height);
+    const std::int64_t focus = Opt.fit ? 2 * (area + cells) : 2 * 128 * cells;
+    std::int64_t cost = 0;
+    bool inFocus = false;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == 'f') inFocus = true;
+        cost += inFocus ? focus : cells;
+        if (cost > Budget) {
+            script.resize(i);
+            return;
+        }
+    }
+}
+
+ssize_t ReadScript(void* /*cookie*/, char* to, std::size_t size) {
+    if (!measured) CutScript();
+    const std::size_t count = std::min(size, script.size() - served);
+    std::memcpy(to, script.data() + served, count);
+    served += count;
+    return static_cast<ssize_t>(count);
+}
+
+// Takes the place of the program's end after a fatal message, so the next input can run.
 [[noreturn]] void FuzzExit(int /*status*/) { std::longjmp(back, 1); }
+
+void RemoveWorkDir() {
+    if (workDir.empty()) return;
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(workDir, ignored);
+}
+
+void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    std::FILE* f = std::fopen(name, "wb");
+    if (f == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     ExitHook = FuzzExit;
-    // Every run works in a folder of its own, with the script as standard input.
-    char dir[] = "/tmp/quibra-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
-    std::FILE* script = std::fopen("script", "w");
-    if (script == nullptr) std::abort();
-    std::fputs(Script, script);
-    std::fclose(script);
-    if (std::freopen("script", "r", stdin) == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) {
-        std::abort();
-    }
+    // Every fuzzing process works in a folder of its own, removed when the process ends.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quibra-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
+    workDir = pattern;
+    std::atexit(RemoveWorkDir);
+
+    // Standard input is no terminal, so that --keys reads the script as the classic loop does.
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(null, STDIN_FILENO) < 0) std::abort();
+    close(null);
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    std::FILE* in = fopencookie(nullptr, "r", cookie_io_functions_t{ReadScript, nullptr, nullptr, nullptr});
+    if (in == nullptr) std::abort();
+    stdin = in;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* gif = std::fopen("input.gif", "wb");
-    if (gif == nullptr) std::abort();
-    std::fwrite(data, 1, size, gif);
-    std::fclose(gif);
+    if (size < HeaderBytes) return 0;
+    const std::uint8_t options = data[0];
+    const std::uint8_t details = data[1];
+    const std::uint8_t forms = data[2];
+    auto width = static_cast<std::int16_t>(data[3] | data[4] << 8);
+    auto height = static_cast<std::int16_t>(data[5] | data[6] << 8);
+    const std::size_t scriptBytes = std::min<std::size_t>(data[7] & 63, size - HeaderBytes);
+    const std::uint8_t* gif = data + HeaderBytes + scriptBytes;
+    const std::size_t gifSize = size - HeaderBytes - scriptBytes;
+
+    // The command line.
+    std::vector<std::string> words = {"quibra"};
+    if ((options & 0x01) != 0) words.emplace_back("--gif89a");
+    if ((options & 0x02) != 0) words.emplace_back("--fit");
+    if ((options & 0x04) != 0) words.emplace_back("--keys");
+    if ((options & 0x08) != 0) words.emplace_back("--blocks");
+    if ((options & 0x10) != 0) words.emplace_back("--modern");
+    if ((options & 0x20) != 0) {
+        constexpr const char* Colour[] = {"--colour", "--colour=256", "--colour=24bit", "--colour=16"};
+        words.emplace_back(Colour[details & 3]);
+    }
+    const unsigned odd = (options & 0x80) != 0 ? 1 + ((details >> 2) & 7) : 0;
+    switch (odd) {
+        case 1: words.emplace_back("--help"); break;
+        case 2: words.emplace_back("--version"); break;
+        case 3: words.emplace_back("--gif87a"); break;  // no such option
+        case 4: words.emplace_back("-v"); break;        // not an option: taken as the file name
+        default: break;
+    }
+    const char* name = "input.gif";
+    if (odd == 5) name = "--input.gif";  // a file name that needs the "--" before it
+    if ((details & 0x80) != 0 || odd == 5) words.emplace_back("--");
+    if (odd != 6) words.emplace_back(name);  // 6: no file name at all
+    if ((options & 0x40) != 0) {
+        std::string across = SizeWord(width, forms & 15);
+        std::string down = SizeWord(height, forms >> 4);
+        // A drawing of more cells than MostCells is made smaller, so that a run stays fast.
+        if (Cells(SizeValue(across.c_str()), SizeValue(down.c_str())) > MostCells) {
+            const std::int16_t across16 = SizeValue(across.c_str());
+            down = SizeWord(static_cast<std::int16_t>(MostCells / across16), 0);
+        }
+        words.push_back(across);
+        if (odd != 7) words.push_back(down);  // 7: the width alone
+        if (odd == 8) words.emplace_back("24");  // 8: a word after the height
+    }
+
+    // The environment that --colour and --blocks look at.
+    if ((details & 0x20) != 0) {
+        setenv("COLORTERM", "truecolor", 1);
+    } else {
+        unsetenv("COLORTERM");
+    }
+    if ((details & 0x40) != 0) {
+        setenv("LC_ALL", "C.UTF-8", 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    unsetenv("LC_CTYPE");
+    unsetenv("LANG");
+
+    WriteFile(name, gif, gifSize);
     std::remove("quibras");
-    std::rewind(stdin);
+    script = Script(data + HeaderBytes, scriptBytes);
+    served = 0;
+    measured = false;
+    __fpurge(stdin);  // what the last run's viewer left unread
+    std::clearerr(stdin);
+    std::clearerr(stdout);
     ResetState();
 
-    static char name[] = "input.gif";
-    static char program[] = "quibra";
-    char* argv[] = {program, name, nullptr};
-    if (setjmp(back) == 0) QuibraMain(2, argv);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    if (setjmp(back) == 0) QuibraMain(static_cast<int>(words.size()), argv.data());
+    std::fflush(stdout);
 
     if (GIFfh != nullptr) std::fclose(GIFfh);
     GIFfh = nullptr;
+    std::remove(name);
     return 0;
 }

@@ -31,7 +31,20 @@ for f in "$top"/tests/data/*.gif "$top"/tests/e2e/cases/*/input.gif "$top"/examp
     done
 done
 
+# The harness's own folders go in a temporary folder of the run, removed at its end: a
+# worker stopped at a timeout, or by the parent at the end, cannot remove its own.
+mkdir -p "$work/tmp"
+trap 'rm -rf "$work/tmp"' EXIT
+
 # A 65535 by 65535 screen asks for a 4 GiB canvas, which the system commits lazily;
 # the limits leave room for that while still catching real memory growth.
-"$fuzzer" -max_total_time="$seconds" -dict="$here/gif.dict" -malloc_limit_mb=8192 -rss_limit_mb=2048 \
-    -timeout=10 -max_len=8192 -fork="$forks" -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus"
+status=0
+TMPDIR="$work/tmp" "$fuzzer" -max_total_time="$seconds" -dict="$here/gif.dict" -malloc_limit_mb=8192 \
+    -rss_limit_mb=2048 -timeout=10 -max_len=8192 -fork="$forks" -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" "$work/corpus" || status=$?
+
+# With workers, timeouts and out-of-memory reports do not stop the run: count what it left.
+findings=$(find "$work/artifacts" -type f | wc -l)
+echo "$(basename "$fuzzer"): $findings finding(s) in $work/artifacts, corpus of $(find "$work/corpus" -type f | wc -l) inputs"
+[ "$findings" -eq 0 ] || exit 1
+exit "$status"
