@@ -5,11 +5,13 @@ Each session starts the program with --keys on a picture whose pixels model.py k
 keys one at a time without Enter, and reads the screens drawn in place. After every way out
 (q, Escape, a fatal capture error, Ctrl-C, Ctrl-\\, SIGTERM, SIGHUP, SIGPIPE) the terminal's
 settings, read on the slave side, must equal those it had before the program started; while
-the program is stopped by SIGTSTP they are those settings too.
+the program is stopped by SIGTSTP they are those settings too. A change of the terminal's size
+redraws the picture at once, and --modern puts it all together at a colour terminal.
 """
 import atexit
 import fcntl
 import os
+import re
 import select
 import shutil
 import signal
@@ -306,6 +308,75 @@ def output_to_a_file(program):
         fail(f"the output file holds\n{got!r}\nexpected\n{want!r}")
 
 
+def size_change(program):
+    """With the size from the terminal, a new size is drawn at once, the whole picture filling
+    the terminal; with size words, the same picture is drawn again."""
+    work = gif_folder()
+    s = Session([program, "--fit", "--keys", "input.gif"], work, size=(24, 80))
+    # 640 by 480 in 79 by 22: cells of 11 by 22 (79 x 11 >= 640, 22 x 22 >= 480), so lines of
+    # 59 characters (640 / 11, rounded up), 22 of them
+    rows, _ = s.screen()
+    if [len(row) for row in rows] != [59] * 22:
+        fail(f"on 80 by 24 the picture's lines are {[len(row) for row in rows]}")
+    s.resize(30, 100)  # the terminal sends SIGWINCH to its foreground process group
+    # in 99 by 28: cells of 9 by 18 (28 x 18 >= 480), so 72 characters (640 / 9) and 27 lines
+    rows, _ = s.screen()
+    if [len(row) for row in rows] != [72] * 27:
+        fail(f"on 100 by 30 the picture's lines are {[len(row) for row in rows]}")
+    # a terminal of 1 column and 2 lines still gets one character, and a status line of one
+    start = len(s.seen)
+    s.resize(2, 1)
+    s.read_until(lambda seen: seen.find(CLEAR, start) >= 0 and seen.endswith(b"\r\nQ"), "the tiny screen")
+    lines = s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")
+    if len(lines) != 3 or len(lines[1]) != 1:
+        fail(f"on 1 by 2 the screen is {lines!r}")
+    s.type(b"q")
+    s.end(0)
+
+    s = Session([program, "--keys", "input.gif", "40", "12"], work, size=(24, 80))
+    before, _ = s.screen()
+    s.resize(30, 100)
+    after, _ = s.screen()
+    if after != before:
+        fail("with size words a new terminal size changed the picture")
+    s.type(b"q")
+    s.end(0)
+
+
+def modern(program):
+    """--modern at a colour terminal in a UTF-8 locale: keys act at once on the picture in colour
+    and half blocks, and the terminal is given back."""
+    work = gif_folder()
+    env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
+    env.pop("LC_ALL", None)
+    env.pop("LC_CTYPE", None)
+    s = Session([program, "--modern", "input.gif"], work, env=env)
+    screens = [s.screen()[0]]
+    for key in (b"+", b"+", b"\x1b[B", b"\x1b[C", b"f", b"-"):
+        s.type(key)
+        rows, _ = s.screen()
+        if rows == screens[-1]:
+            fail(f"{key!r} drew the same screen again")
+        screens.append(rows)
+    for rows in screens:
+        text = b"".join(rows)
+        if b"\x1b[38;2;" not in text or "\u2580".encode() not in text:
+            fail(f"a screen of --modern without 24-bit colour or half blocks: {text[:200]!r}")
+        plain = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in rows]
+        if any(set(row) - {"\u2580"} for row in plain) or max(map(len, plain)) > 79 or len(rows) > 22:
+            fail(f"a screen of --modern is not half blocks within 79 by 22: {plain!r}")
+    # the whole picture at first: cells of 11 by 11 pixels, the smallest with 79 x 11 >= 640
+    # and 2 x 22 x 11 >= 480, so 59 characters (640 / 11, rounded up) by 22 lines
+    first = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in screens[0]]
+    if len(first) != 22 or any(len(row) != 59 for row in first):
+        fail(f"the first screen of --modern on 80 by 24 is {[len(row) for row in first]}")
+    start = len(s.seen)
+    s.type(b"x")
+    s.read_until(lambda seen: NO_COMMAND in seen[start:], "the status line after x")
+    s.type(b"q")
+    s.end(0)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     atexit.register(lambda: [shutil.rmtree(folder, ignore_errors=True) for folder in FOLDERS])
@@ -319,6 +390,8 @@ def main():
     ignored_signal_stays_ignored(program)
     stop_and_continue(program)
     output_to_a_file(program)
+    size_change(program)
+    modern(program)
     print("passed")
 
 
