@@ -3,7 +3,9 @@
 
 Driver cases are hand-built byte streams with their expected output spelled out here;
 viewer cases take their expected pictures from model.py, which works from the encoder's
-pixel dump. Run it after changing a case; the folders it writes are committed.
+pixel dump. Run it after changing a case; the folders it writes are committed. It writes
+each of its own folders afresh and leaves every other folder under cases/ as it is (cases
+made by hand or by the other case makers).
 """
 import os
 import shutil
@@ -37,6 +39,7 @@ PROMPT = model.PROMPT
 def case(name, stdout, status=0, args=None, gif=None, fixture=None, stdin=None, quibras=None, setup=None,
          before=None):
     d = os.path.join(CASES, name)
+    shutil.rmtree(d, ignore_errors=True)
     os.makedirs(d)
     files = {"stdout": stdout, "args": None if args is None else "".join(a + "\n" for a in args).encode(),
              "input.gif": gif, "fixture": fixture and fixture.encode(), "stdin": stdin,
@@ -146,8 +149,7 @@ def viewer_cases():
 
 
 def main():
-    shutil.rmtree(CASES, ignore_errors=True)
-    os.makedirs(CASES)
+    os.makedirs(CASES, exist_ok=True)
     driver_cases()
     viewer_cases()
     failing_captures()
