@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "driver.h"
@@ -29,6 +30,20 @@ std::uint64_t PhysicalMemory() {
 }
 
 bool WithinLimit(std::uint64_t bytes) { return CanvasByteLimit == 0 || bytes <= CanvasByteLimit; }
+
+// A canvas this large asks for huge pages, so that the pages a decoded picture touches are
+// handed over in 2 MiB steps rather than 4 KiB ones: far fewer page faults. They are still
+// committed only as they are touched.
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+constexpr std::size_t HugeCanvas = 4 * HugePage;
+
+void AskForHugePages(std::uint8_t* cells, std::size_t bytes) {
+    if (bytes < HugeCanvas) return;
+    const auto first = (reinterpret_cast<std::uintptr_t>(cells) + HugePage - 1) & ~(HugePage - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(cells) + bytes) & ~(HugePage - 1);
+    // (where the system offers none, the canvas keeps its ordinary pages)
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 }  // namespace
 
 ScreenPixel* AllocatePixels(std::uint64_t count) {
@@ -65,12 +80,13 @@ void AllocateCanvas() {
     const std::size_t rowBytes = static_cast<std::size_t>(gdesc.gd_Width) + 1;
     if (!WithinLimit(std::uint64_t{rows} * (rowBytes + sizeof(std::uint8_t*)))) ERROR("Not enough memory\n");
 
-    // One zeroed block for all the rows: the system hands it over lazily, so a huge
+    // One zeroed block for all the rows (zeroed canvas): the system hands it over lazily, so a huge
     // logical screen holding a small image costs only the pages that are touched.
     auto** table = static_cast<std::uint8_t**>(std::calloc(rows == 0 ? 1 : rows, sizeof(std::uint8_t*)));
     if (table == nullptr) ERROR("Not enough memory\n");
     auto* cells = static_cast<std::uint8_t*>(std::calloc(rows == 0 ? 1 : rows, rowBytes));
-    if (cells == nullptr) ERROR("Not enough memory\n");
+    if (cells == nullptr) ERROR("Not enough memory\n");  // canvas refused
+    AskForHugePages(cells, rows * rowBytes);
 
     for (std::size_t r = 0; r < rows; ++r) table[r] = cells + r * rowBytes;
     BitPlane = table;
