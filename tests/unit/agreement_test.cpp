@@ -105,6 +105,48 @@ TEST(Agreement, EveryFixture) {
     EXPECT_GT(files, 20);
 }
 
+// Codes (minimum code size 4, 16 colours) whose strings grow by one pixel an entry up to the
+// table's end: a run of one colour (each code the next free one), or, with mixed set, strings
+// of changing pixels (a pixel value, then the entry it ended, each extending the last).
+std::vector<std::pair<int, int>> GrowingStrings(bool mixed) {
+    std::vector<std::pair<int, int>> codes = {{16, 5}, {3, 5}};
+    int width = 5, freeCode = 18, pixel = 3;
+    auto send = [&](int code) {
+        codes.push_back({code, width});
+        if (freeCode < 4096 && ++freeCode >= (1 << width) && width < 12) ++width;
+    };
+    while (freeCode < 4096) {
+        if (!mixed) {
+            send(freeCode);
+            continue;
+        }
+        pixel = (pixel + 5) % 13;  // a period prime to the chunk's size
+        send(pixel);  // defines the last string and this pixel
+        if (freeCode < 4096) send(freeCode - 1);  // places that entry, and defines the pixel and its first pixel
+    }
+    codes.push_back({17, width});
+    return codes;
+}
+
+TEST(Agreement, StringsOfEveryLengthUpToTheTable) {
+    for (const bool mixed : {false, true}) {
+        const Bytes data = SubBlocks(PackCodes(GrowingStrings(mixed)));
+        for (const int width : {1, 7, 16, 17, 64, 1000, 4096}) {
+            for (const std::uint8_t info : {std::uint8_t{0x00}, std::uint8_t{0x40}}) {
+                const int height = std::min(2048, 8400000 / width + 1);
+                Bytes gif = {'G', 'I', 'F', '8', '7', 'a', std::uint8_t(width), std::uint8_t(width >> 8),
+                             std::uint8_t(height), std::uint8_t(height >> 8), 0x03, 0, 0};
+                gif = gif + Bytes{','} + ImageBlock(0, 0, std::uint16_t(width), std::uint16_t(height), info, {}, 4, data);
+                gif.push_back(';');
+                for (const Mode mode : {Mode::Classic, Mode::Rows, Mode::AnyLength, Mode::RowsAnyLength}) {
+                    ExpectSame(gif, (mixed ? "mixed" : "one colour") + std::string(" width ") + std::to_string(width) +
+                                        (info != 0 ? " interlaced" : "") + " mode " + std::to_string(int(mode)), mode);
+                }
+            }
+        }
+    }
+}
+
 // A random stream: a small screen and a few images whose codes mostly follow the code
 // width as a decoder grows it, with clears, long runs, codes past the free code, odd
 // minimum code sizes, and colour counts above and below the clear code.
