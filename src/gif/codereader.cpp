@@ -24,7 +24,7 @@ void ResetCodeReader() {
 
 bool NextSubBlock(std::FILE* fh) {
     const int size = std::fgetc(fh);
-    if (size == EOF) {
+    if (size == EOF) {  // read failure: no length byte
         std::printf("\nI/O Error during decompression.\n");
         ReadError = 1;
         return false;
@@ -34,7 +34,7 @@ bool NextSubBlock(std::FILE* fh) {
         DataEnded = 1;
         return false;
     }
-    if (std::fread(CompData, 1, static_cast<std::size_t>(size), fh) < static_cast<std::size_t>(size)) {
+    if (std::fread(CompData, 1, static_cast<std::size_t>(size), fh) < static_cast<std::size_t>(size)) {  // read failure
         std::printf("\nI/O Error during decompression.\n");
         ReadError = 1;
         return false;

@@ -250,6 +250,7 @@ DataEnd DecodeData(std::FILE* fh, DecoderState& state, const ImageCodes& image) 
             raster = Put(state.rows, raster, &carry.finChar, 1);
             code = ReadCode(fh, carry.codes.width);
             // a read that failed after the clear, followed by one that did not, stops here
+            // (read failure after a clear)
             if (ReadError != 0 && code != image.endCode) {
                 end = DataEnd::ReadFailureAfterClear;
                 break;

@@ -10,14 +10,14 @@
 
 // How an image's data ended, and so what the image decoder prints and answers.
 enum class DataEnd {
-    EndCode,                // the end code, then a block terminator: 0
-    StreamEndsAfterData,    // the end code (or a failed read), then the end of the stream: 1
-    UnalignedPacket,        // the end code, then a byte that is not a terminator: warning, 0
-    EarlyTerminator,        // a zero-length sub-block where a code still needed bits: 0
-    ReadFailure,            // a sub-block could not be read (the code reader says so): 1
-    ReadFailureAfterClear,  // the read after a clear code failed, and the next one did not: 1
-    StringTooLong,          // a string longer than the longest allowed: "Corrupt GIF file (OutCount)", 1
-    CodeSizeTooLarge,       // a minimum code size above 11: "Corrupt GIF file (code size)", 1
+    EndCode,                // the end code, then a block terminator (bytes after the end code): 0
+    StreamEndsAfterData,    // stream ends after the data: the end code, then the end of the stream: 1
+    UnalignedPacket,        // unaligned packet: the end code, then a byte that is no terminator: warning, 0
+    EarlyTerminator,        // early terminator: a zero-length sub-block where a code needed bits: 0
+    ReadFailure,            // read failure: a sub-block could not be read (the code reader says so): 1
+    ReadFailureAfterClear,  // read failure after a clear: the read after a clear code failed, the next did not: 1
+    StringTooLong,          // string too long: "Corrupt GIF file (OutCount)", 1
+    CodeSizeTooLarge,       // code size too large: a minimum code size above 11, "Corrupt GIF file (code size)", 1
 };
 
 // Everything the decoder needs beyond the tables kept between images, set up afresh for

@@ -18,7 +18,7 @@ void FindRow(RowPlace& row) {
 // Puts count pixels from image column 0 of the row at Ypos in their place.
 void PlaceRow(const RowPlace& row, std::uint32_t count) {
     if (count == 0 || row.base == nullptr) return;
-    if (Setup.rowDone != nullptr) {
+    if (Setup.rowDone != nullptr) {  // rows handed over: the receiver clips to its own screen
         Setup.rowDone(Ypos, row.base, count);
         return;
     }
@@ -52,6 +52,7 @@ void NextRow(RowPlace& row) {
     Xpos = 0;
     Ypos = static_cast<std::uint16_t>(Ypos + LeaveStep[interleave]);
     // A finished pass moves to the first row of the next; a pass that holds no row is skipped.
+    // (The end of a plain image's last row goes on to the first pass: plain surplus.)
     while (Ypos >= idesc.id_Height) {
         ++interleave;
         if (interleave >= PassesDone) break;

@@ -36,13 +36,13 @@ void StartRaster(RowPlace& row, std::uint16_t firstPass);
 // Puts the complete row in its place and moves the position to the next row of the image.
 void NextRow(RowPlace& row);
 
-// Puts the row in hand in its place as far as it came: for the end of an image's data
-// inside a row.
+// Puts the row in hand in its place as far as it came (partial row): for the end of an
+// image's data inside a row.
 void PartialRow(const RowPlace& row);
 
 // Gathers one pixel under the raster position and moves the position on.
 inline void AddPixel(RowPlace& row, std::uint8_t index) {
-    if (interleave >= PassesDone) return;  // the last pass is complete: nothing moves any more
+    if (interleave >= PassesDone) return;  // nothing after the last pass: the position no longer moves
     if (Xpos < idesc.id_Width && row.base != nullptr) row.base[Xpos] = index;
     ++Xpos;
     if (Xpos == idesc.id_Width) NextRow(row);

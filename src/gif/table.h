@@ -23,7 +23,7 @@ extern std::uint8_t OutCode[OutStackSize];  // the classic output stack (the dec
 // Suffix gives: for the pixel values, and for the entries defined since the last clear from
 // a code that has a length. Every other code (those between the pixel values and the first
 // free code, and every code from the next free one up) has length 0, and its string is
-// walked through Prefix and Suffix, which may hold what an earlier image left.
+// walked through Prefix and Suffix, which may hold what an earlier image left (stale tables).
 inline constexpr std::size_t ChunkPixels = 16;
 struct alignas(ChunkPixels) Chunk {
     std::uint8_t pixel[ChunkPixels];

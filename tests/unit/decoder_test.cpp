@@ -263,4 +263,25 @@ TEST_F(Decoder, AStreamThatDoesNotOpenWithAClearStartsFromCodeZero) {
     EXPECT_EQ(Prefix[7], 6);  // the code as read became the previous code
 }
 
+// Loop in the tables: a chain through Prefix that comes back to itself is a string too long,
+// whatever the longest string allowed (the table cannot hold a longer string than 4096 pixels).
+TEST_F(Decoder, LoopInTheTablesIsAStringTooLong) {
+    for (const int longest : {1026, 0}) {
+        SCOPED_TRACE(longest);
+        ResetState();
+        ::Setup.longestString = static_cast<std::uint16_t>(longest);
+        Screen(4, 1, 0x00);  // 2 colours, minimum code size 2: code 3 is expanded through the tables
+        Prefix[3] = 3;
+        Suffix[3] = 1;
+        std::memset(BitPlane[0], 9, 5);
+        const std::string out =
+            Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {0, 3}, {3, 3}, {5, 3}})))));
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(out, "Image #1 encountered.\nXpos from 0 to 3, Ypos from 0 to 0, not interlaced.\n"
+                       "\nCorrupt GIF file (OutCount)\n");
+        EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{0, 9, 9}));  // none of the looping string is placed
+    }
+    ResetState();
+}
+
 }  // namespace
