@@ -3,6 +3,8 @@
 // The input's first byte chooses the setting, the rest is the GIF stream:
 //   bit 0x01  strings of any length the table can hold (else the classic longest string)
 //   bit 0x02  a logical screen of any size (else one above LargeScreenCells is not decoded)
+//   bit 0x04  the fast decoder hands its rows to the harness, which places them as the
+//             classic placement does, pixel by pixel
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -67,6 +69,22 @@ constexpr std::size_t ChunkCells = 4096;
 constexpr std::size_t LargeScreenCells = std::size_t{1} << 20;
 bool anySize;
 bool anyLength;
+bool byRows;
+
+// Receives the fast decoder's rows: each pixel lands where the classic placement puts it,
+// on the 16-bit wrapped sums, only on a canvas cell that exists.
+void PlaceRow(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) {
+    if (row >= idesc.id_Height || count == 0 || count > idesc.id_Width) {
+        std::fprintf(stderr, "a row handed over outside the image: row %u, %u pixels\n", unsigned{row}, unsigned{count});
+        std::abort();
+    }
+    const auto y = static_cast<std::uint16_t>(row + idesc.id_Top);
+    if (y >= gdesc.gd_Height) return;
+    for (std::uint32_t x = 0; x < count; ++x) {
+        const auto column = static_cast<std::uint16_t>(x + idesc.id_Left);
+        if (column <= gdesc.gd_Width) BitPlane[y][column] = pixels[x];
+    }
+}
 
 std::size_t CanvasCellCount() {
     return std::size_t{gdesc.gd_Height} * (std::size_t{gdesc.gd_Width} + 1);
@@ -143,6 +161,7 @@ Outcome Run(std::uint16_t (*decoder)(std::FILE*), const std::uint8_t* data, std:
     Outcome o;
     ResetState();
     if (anyLength) Setup.longestString = 0;
+    if (byRows && decoder == DoImage) Setup.rowDone = PlaceRow;
     imageDecoder = decoder;
     current = &o;
     std::fflush(stdout);
@@ -225,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 + 13) return 0;
     anyLength = (data[0] & 0x01) != 0;
     anySize = (data[0] & 0x02) != 0;
+    byRows = (data[0] & 0x04) != 0;
 
     const Outcome fast = Run(DoImage, data + 1, size - 1);
     Outcome slow = Run(ReferenceDoImage, data + 1, size - 1);

@@ -136,8 +136,13 @@ void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// A canvas above this is refused with the program's own "Not enough memory", well below the
+// fuzzer's memory limits (see run.sh); a classic canvas of 65535 by 4095 still fits.
+constexpr std::uint64_t MostCanvasBytes = std::uint64_t{256} << 20;
+
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     ExitHook = FuzzExit;
+    CanvasByteLimit = MostCanvasBytes;
     // Every fuzzing process works in a folder of its own, removed when the process ends.
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quibra-fuzz-XXXXXX";
