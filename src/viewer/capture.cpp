@@ -14,9 +14,9 @@ namespace {
 std::FILE* CAPT;
 std::uint8_t Cbuf;
 
-// Holds "quibras" for this capture alone, so that two runs capturing at once append whole
-// captures one after the other. A file system without locks cannot give one, and the capture
-// goes on without it.
+// Captures one after the other: "quibras" is held for this capture alone, so that two runs
+// capturing at once append whole captures. A capture without a lock: a file system without
+// locks cannot give one, and the capture goes on.
 void Lock(std::FILE* file) {
     while (flock(fileno(file), LOCK_EX) != 0 && errno == EINTR) {
     }

@@ -53,8 +53,9 @@ int Arrow(int final) {
     }
 }
 
-// Reads a key through next(waitMs). At a terminal, a sequence cut short is Escape; in a script
-// it is a key of no command, and a byte that cannot belong to it is read again as a key.
+// Reads a key through next(waitMs). A sequence of no command is one key (KeyOther). A broken
+// sequence is Escape at a terminal; in a script it is KeyOther, and the byte that broke it is
+// read again as a key. The end of input in a sequence ends the input.
 int ReadKey(int (*next)(int), bool terminal) {
     int c = Held;
     Held = Timeout;
@@ -62,7 +63,7 @@ int ReadKey(int (*next)(int), bool terminal) {
     if (c != Escape) return c;
 
     const int wait = terminal ? SequenceWaitMs : -1;
-    const int cut = terminal ? KeyEscape : EOF;  // what the end of input or a pause makes of it
+    const int cut = terminal ? KeyEscape : EOF;  // a lone escape at a terminal, else the end
     const int introducer = next(wait);
     if (introducer == Timeout || introducer == EOF) return cut;
     if (introducer == '[') {
@@ -86,7 +87,7 @@ int ReadKey(int (*next)(int), bool terminal) {
         return KeyOther;
     }
     if (terminal) return KeyEscape;  // Escape, and a key typed at once after it
-    Held = introducer;
+    Held = introducer;  // an escape in a script starts nothing, and the byte after it is a key
     return KeyOther;
 }
 

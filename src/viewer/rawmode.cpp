@@ -73,7 +73,7 @@ void OnStop(int) {
 
 void OnResize(int) { Notify(); }
 
-// A signal that was ignored when the program started stays ignored.
+// Ignored signals stay ignored: one ignored when the program started gets no handler.
 bool Ignored(int signal) {
     struct sigaction old {};
     return sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;

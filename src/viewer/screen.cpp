@@ -14,7 +14,8 @@ char Message[128];    // the turn's message, without its line feeds; empty for n
 
 constexpr const char* KeyList = "Quibra19 (vi)ew (fF)ocus (zZ+-)oom (c)opy (l,r,u,d,arrows)=PAN (q)uit (h)elp";
 
-// Prints a status text cut to the terminal's width less one column, so it never wraps.
+// Prints a status text, the status line cut to the terminal's width less one column so that it
+// never wraps.
 void PrintStatus(const char* text) {
     std::uint16_t columns = 80;
     std::uint16_t lines = 0;

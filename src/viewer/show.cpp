@@ -81,7 +81,7 @@ const Command* NextCommand(Input input, ViewState& vs) {
         }
         const Command* command = FindCommand(key, input != Input::Classic);
         if (command != nullptr || input == Input::Classic) return command;
-        SayNoCommand(key);
+        SayNoCommand(key);  // a key of no command is passed over
     }
 }
 

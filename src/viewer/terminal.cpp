@@ -18,7 +18,7 @@ bool TerminalOutputSize(std::int16_t& width, std::int16_t& height) {
     std::uint16_t columns = 0;
     std::uint16_t lines = 0;
     if (!TerminalSize(columns, lines)) return false;
-    // a terminal of one column or two lines still gets a picture of one character
+    // a tiny terminal, of one column or two lines, still gets a picture of one character
     width = static_cast<std::int16_t>(std::clamp(columns - 1, 1, 32767));
     height = static_cast<std::int16_t>(std::clamp(lines - 2, 1, 32767));
     return true;

@@ -184,6 +184,7 @@ def single_keys(program):
         typed += classic
         rows, _ = s.screen()
         expect_rows(rows, typed, f"after {key!r}", small)
+    # key of no command: passed over, the status line names it
     for key, name in ((b"x", b'"x"'), (b"\x1b[5~", b"That key"), (b" ", b"Space"), (b"\x01", b"Ctrl-A"),
                       (b"\x7f", b"Delete"), (b"\xe9", b"Byte 233")):
         start = len(s.seen)
@@ -201,7 +202,8 @@ def single_keys(program):
         fail(f"the session ends with {s.seen[-200:]!r}")
 
 
-def escape_leaves(program):
+def lone_escape(program):
+    """lone escape: an ESC alone is the Escape key, and leaves."""
     work = gif_folder()
     s = Session([program, "--keys", "input.gif"], work)
     s.screen()
@@ -235,7 +237,7 @@ def signal_ends(program, number, typed):
 
 
 def narrow_terminal(program):
-    """The status line is cut to the terminal's width less one column, so it never wraps."""
+    """status line cut: to the terminal's width less one column, so it never wraps."""
     work = gif_folder()
     s = Session([program, "--keys", "input.gif", "20", "6"], work, size=(12, 30))
     cut = b"\r\nQuibra19 (vi)ew (fF)ocus (zZ+"  # 29 characters
@@ -246,8 +248,8 @@ def narrow_terminal(program):
         fail(f"on 30 columns the session ends with {s.seen[-100:]!r}")
 
 
-def ignored_signal_stays_ignored(program):
-    """A signal ignored when the program started (SIGHUP under nohup) is ignored still."""
+def ignored_signals_stay_ignored(program):
+    """ignored signals stay ignored: a signal ignored when the program started (SIGHUP under nohup) is ignored still."""
     work = gif_folder()
     s = Session([program, "--keys", "input.gif"], work, ignored=(signal.SIGHUP,))
     s.screen()
@@ -323,7 +325,7 @@ def size_change(program):
     rows, _ = s.screen()
     if [len(row) for row in rows] != [72] * 27:
         fail(f"on 100 by 30 the picture's lines are {[len(row) for row in rows]}")
-    # a terminal of 1 column and 2 lines still gets one character, and a status line of one
+    # tiny terminal: 1 column and 2 lines still get one character, and a status line of one
     start = len(s.seen)
     s.resize(2, 1)
     s.read_until(lambda seen: seen.find(CLEAR, start) >= 0 and seen.endswith(b"\r\nQ"), "the tiny screen")
@@ -381,13 +383,13 @@ def main():
     program = os.path.abspath(sys.argv[1])
     atexit.register(lambda: [shutil.rmtree(folder, ignore_errors=True) for folder in FOLDERS])
     single_keys(program)
-    escape_leaves(program)
+    lone_escape(program)
     fatal_capture(program)
     for number, typed in ((signal.SIGINT, b"\x03"), (signal.SIGQUIT, b"\x1c"), (signal.SIGTERM, None),
                           (signal.SIGHUP, None), (signal.SIGPIPE, None)):
         signal_ends(program, number, typed)
     narrow_terminal(program)
-    ignored_signal_stays_ignored(program)
+    ignored_signals_stay_ignored(program)
     stop_and_continue(program)
     output_to_a_file(program)
     size_change(program)
