@@ -105,8 +105,8 @@ int main() {
     fitBlocks.blocks = true;
 
     std::fprintf(report, "render passes on a %u x %u picture, median milliseconds\n", unsigned{Side}, unsigned{Side});
-    std::fprintf(report, "%-52s %8s\n", "pass", "ms");
-    auto row = [](const char* what, double ms) { std::fprintf(report, "%-52s %8.3f\n", what, ms); };
+    std::fprintf(report, "%-60s %8s\n", "pass", "ms");
+    auto row = [](const char* what, double ms) { std::fprintf(report, "%-60s %8.3f\n", what, ms); };
 
     row("classic fuzzy pass, 79 x 24", Fuzzy(classic, 79, 24, 101));
     const double classicFocus = Turn(classic, 79, 24, 101);
@@ -131,13 +131,27 @@ int main() {
     row("--fit focus turn, 79 x 24", fitPlain);
     row("--fit --colour focus turn, 79 x 24", fitColoured);
     row("--fit --colour --blocks focus turn, 79 x 24", fitHalves);
+    Screen = screen.data();
+    Options screenColour = fitColour;
+    screenColour.gif89a = true;
+    Options screenBlocks = fitBlocks;
+    screenBlocks.gif89a = true;
+    const double screenPlain = Turn(fitScreen, 79, 24);
+    const double screenColoured = Turn(screenColour, 79, 24);
+    const double screenHalves = Turn(screenBlocks, 79, 24);
+    Screen = nullptr;
+    row("--gif89a --fit focus turn, 79 x 24", screenPlain);
+    row("--gif89a --fit --colour focus turn, 79 x 24", screenColoured);
+    row("--gif89a --fit --colour --blocks focus turn, 79 x 24", screenHalves);
 
-    std::fprintf(report, "\n%-52s %8s\n", "ratio", "x");
-    auto ratio = [](const char* what, double x) { std::fprintf(report, "%-52s %8.2f\n", what, x); };
+    std::fprintf(report, "\n%-60s %8s\n", "ratio", "x");
+    auto ratio = [](const char* what, double x) { std::fprintf(report, "%-60s %8.2f\n", what, x); };
     ratio("--colour=24bit / plain, classic focus (limit 2)", colourFocus / classicFocus);
     ratio("--colour=256 / plain, classic focus (limit 2)", colour256Focus / classicFocus);
     ratio("--fit --colour / --fit, focus (limit 2)", fitColoured / fitPlain);
     ratio("--fit --blocks / --fit --colour, focus (limit 2)", fitHalves / fitColoured);
     ratio("--fit --blocks / --fit, focus (limit 2)", fitHalves / fitPlain);
+    ratio("--gif89a --fit --colour / --gif89a --fit, focus (limit 2)", screenColoured / screenPlain);
+    ratio("--gif89a --fit --blocks / --gif89a --fit, focus (limit 2)", screenHalves / screenPlain);
     return 0;
 }

@@ -71,7 +71,20 @@ public:
     }
 
     std::uint8_t BrightnessOf(Pixel p) const { return brightness_[p]; }
-    std::uint64_t PackedOf(Pixel p) const { return packed_[p]; }
+
+    // Adds the colours and brightness of row[from] to row[to - 1] to sums: one look-up and one
+    // addition a pixel, PackedRun pixels at a time.
+    void AddColours(const Pixel* row, std::int32_t from, std::int32_t to, CellSums& sums) const {
+        while (from < to) {
+            const std::int32_t stop = std::min(from + PackedRun, to);
+            std::uint64_t s = 0;
+            for (; from < stop; ++from) s += packed_[row[from]];
+            sums.r += s & 0xFFFF;
+            sums.g += s >> 16 & 0xFFFF;
+            sums.b += s >> 32 & 0xFFFF;
+            sums.z += s >> 48;
+        }
+    }
 
 private:
     std::uint8_t brightness_[MaxColours];  // filled by PrepareRows
@@ -88,7 +101,7 @@ public:
     ScreenPicture()
         : background_(GlobalColourTable[gdesc.gd_BackGround]),
           backgroundBrightness_(Brightness(background_)),
-          backgroundPacked_(Packed(background_)) {}
+          backgroundPixel_{background_.rgb_Red, background_.rgb_Green, background_.rgb_Blue, 1} {}
 
     void PrepareRows() {
         for (int sum = 0; sum < 766; ++sum) third_[sum] = static_cast<std::uint8_t>(sum / 3);
@@ -112,22 +125,34 @@ public:
     std::uint8_t BrightnessOf(const Pixel& p) const {
         return p.drawn != 0 ? third_[p.red + p.green + p.blue] : backgroundBrightness_;
     }
-    std::uint64_t PackedOf(const Pixel& p) const {
-        if (p.drawn == 0) return backgroundPacked_;
-        return std::uint64_t{p.red} | std::uint64_t{p.green} << 16 | std::uint64_t{p.blue} << 32 |
-               std::uint64_t{third_[p.red + p.green + p.blue]} << 48;
+
+    // Adds the colours and brightness of row[from] to row[to - 1] to sums, each in a sum of
+    // its own (a row of cells is at most 65535 pixels, whose sums fit 32 bits).
+    void AddColours(const Pixel* row, std::int32_t from, std::int32_t to, CellSums& sums) const {
+        std::uint32_t r = 0, g = 0, b = 0, z = 0;
+        for (; from < to; ++from) {
+            const ScreenPixel& p = row[from].drawn != 0 ? row[from] : backgroundPixel_;
+            r += p.red;
+            g += p.green;
+            b += p.blue;
+            z += third_[p.red + p.green + p.blue];
+        }
+        sums.r += r;
+        sums.g += g;
+        sums.b += b;
+        sums.z += z;
     }
 
 private:
     RGB background_;
     std::uint8_t backgroundBrightness_;
-    std::uint64_t backgroundPacked_;
+    ScreenPixel backgroundPixel_;
     std::uint8_t third_[766];  // filled by PrepareRows
 };
 
 // Adds the pixels of picture rows [top, bottom) to the sums of n cells of dx columns from
-// column ix (the last cell ends at the picture's right edge), a row at a time. Brightness
-// only, or with colour through the packed lanes, PackedRun pixels to one addition each.
+// column ix (the last cell ends at the picture's right edge), a row at a time: brightness
+// only, or with colour.
 template <bool Colour, class Picture>
 void SumRows(Picture& picture, std::int32_t top, std::int32_t bottom, std::int32_t ix, std::int32_t dx,
              std::int32_t n, CellSums* sums) {
@@ -138,15 +163,7 @@ void SumRows(Picture& picture, std::int32_t top, std::int32_t bottom, std::int32
         for (std::int32_t i = 0; i < n; ++i, x += dx) {
             const std::int32_t end = std::min(x + dx, width);
             if constexpr (Colour) {
-                for (std::int32_t at = x; at < end;) {
-                    const std::int32_t stop = std::min(at + PackedRun, end);
-                    std::uint64_t s = 0;
-                    for (; at < stop; ++at) s += picture.PackedOf(row[at]);
-                    sums[i].r += s & 0xFFFF;
-                    sums[i].g += s >> 16 & 0xFFFF;
-                    sums[i].b += s >> 32 & 0xFFFF;
-                    sums[i].z += s >> 48;
-                }
+                picture.AddColours(row, x, end, sums[i]);
             } else {
                 std::uint32_t s = 0;
                 for (std::int32_t at = x; at < end; ++at) s += picture.BrightnessOf(row[at]);

@@ -251,6 +251,10 @@ private:
         return CellMeans{std::uint8_t(s.z / n), RGB{std::uint8_t(s.r / n), std::uint8_t(s.g / n), std::uint8_t(s.b / n)}};
     }
 
+    // On the canvas one table look-up gives a pixel's four lanes, which sums faster than its
+    // brightness alone; on the screen the brightness alone is the faster.
+    static constexpr bool Packed = Colour || std::is_same_v<Picture, CanvasPicture>;
+
     // Sums the pixels of the line of cells at row y and turns them into means.
     void Measure(ViewState& vs, Coord y) {
         const FitGeometry& g = geometry_;
@@ -258,11 +262,11 @@ private:
         const std::int32_t upperEnd = std::min(y + half, g.height);
         const std::int32_t lowerEnd = std::min(y + g.dy, g.height);
         CellSums* upper = vs.cells.Upper(cells_);
-        SumRows<Colour>(picture_, y, upperEnd, g.x0, g.dx, cells_, upper);
+        SumRows<Packed>(picture_, y, upperEnd, g.x0, g.dx, cells_, upper);
         CellSums* lower = nullptr;
         if constexpr (Blocks) {
             lower = vs.cells.Lower(cells_);
-            SumRows<Colour>(picture_, upperEnd, lowerEnd, g.x0, g.dx, cells_, lower);
+            SumRows<Packed>(picture_, upperEnd, lowerEnd, g.x0, g.dx, cells_, lower);
         }
         for (std::int32_t i = 0; i < cells_; ++i) {
             const std::int32_t x = g.x0 + i * g.dx;
