@@ -55,8 +55,8 @@ install: build
 deb: build
 	@tools/needs.sh deb
 	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
-	@ls $(BUILD)/*.deb
+	@cd $(BUILD) && cpack -G DEB > cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' $(BUILD)/cpack.log
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) build-*

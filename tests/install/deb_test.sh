@@ -1,36 +1,43 @@
 #!/bin/sh
-# Makes the Debian package from a build, unpacks it into a temporary root, checks its fields and
-# files, runs the program it installs and lints it: deb_test.sh BUILD_DIR SOURCE_DIR VERSION
+# make deb in a new build folder, then the package unpacked into a temporary root: its fields
+# and files, the program it installs, and lintian: deb_test.sh SOURCE_DIR VERSION
 # Status 77 (skipped) on a machine without dpkg-deb or lintian.
 set -eu
-build=$1
-source=$(cd "$2" && pwd)
-version=$3
+source=$(cd "$1" && pwd)
+version=$2
 for tool in cpack dpkg-deb dpkg lintian; do
     command -v $tool > /dev/null || { echo "no $tool here: skipped"; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+unset MAKEFLAGS MFLAGS MAKELEVEL
 
-cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" > "$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; exit 1; }
-set -- "$work"/package/*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || { echo "cpack made no single package:"; ls "$work/package"; exit 1; }
-deb=$1
-[ "$(basename "$deb")" = "quibra_${version}_$(dpkg --print-architecture).deb" ] ||
-    { echo "package file $(basename "$deb")"; exit 1; }
+make -C "$source" --no-print-directory deb BUILD="$work/build" JOBS=2 > "$work/make.log" 2>&1 ||
+    { cat "$work/make.log"; exit 1; }
+deb=$work/build/quibra_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { echo "no $(basename "$deb"):"; cat "$work/make.log"; exit 1; }
+tail -n 1 "$work/make.log" | grep -qx "$deb" || { echo "make deb did not name the package:"; cat "$work/make.log"; exit 1; }
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = quibra ] || { echo "Package: $(field Package)"; exit 1; }
 [ "$(field Version)" = "$version" ] || { echo "Version: $(field Version), not $version"; exit 1; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || { echo "Architecture: $(field Architecture)"; exit 1; }
-field Depends | grep -Eq '^libc6 \(>= [0-9.]+\)' || { echo "Depends: $(field Depends)"; exit 1; }
+field Depends | grep -Eq '(^|, )libc6 \(>= [0-9.]+\)' || { echo "Depends: $(field Depends)"; exit 1; }
 [ "$(field Description | wc -l)" -ge 2 ] || { echo "Description without a long one: $(field Description)"; exit 1; }
 
 dpkg -x "$deb" "$work/root"
 for f in usr/bin/quibra usr/share/man/man1/quibra.1.gz usr/share/bash-completion/completions/quibra \
          usr/share/doc/quibra/copyright usr/share/doc/quibra/changelog.gz; do
     test -f "$work/root/$f" || { echo "the package has no /$f"; exit 1; }
+done
+# every shared library the program links comes from a package that Depends names
+depends=" $(field Depends | sed 's/ ([^)]*)//g; s/,/ /g') "
+for library in $(readelf -d "$work/root/usr/bin/quibra" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+    found=no
+    for package in $(dpkg -S "*/$library" 2>/dev/null | sed 's/:.*//; s/,/ /g'); do
+        case $depends in *" $package "*) found=yes ;; esac
+    done
+    [ $found = yes ] || { echo "Depends: $(field Depends) names no package of $library"; exit 1; }
 done
 gzip -dc "$work/root/usr/share/man/man1/quibra.1.gz" | cmp -s - "$source/doc/quibra.1" ||
     { echo "/usr/share/man/man1/quibra.1.gz is not doc/quibra.1"; exit 1; }
