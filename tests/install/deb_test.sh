@@ -1,10 +1,11 @@
 #!/bin/sh
-# make deb in a new build folder, then the package unpacked into a temporary root: its fields
-# and files, the program it installs, and lintian: deb_test.sh SOURCE_DIR VERSION
+# make deb in the program's own build folder, then the package unpacked into a temporary root:
+# its fields and files, the program it installs, and lintian: deb_test.sh SOURCE_DIR BUILD_DIR VERSION
 # Status 77 (skipped) on a machine without dpkg-deb or lintian.
 set -eu
 source=$(cd "$1" && pwd)
-version=$2
+build=$2
+version=$3
 for tool in cpack dpkg-deb dpkg lintian; do
     command -v $tool > /dev/null || { echo "no $tool here: skipped"; exit 77; }
 done
@@ -12,9 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset MAKEFLAGS MFLAGS MAKELEVEL
 
-make -C "$source" --no-print-directory deb BUILD="$work/build" JOBS=2 > "$work/make.log" 2>&1 ||
+make -C "$source" --no-print-directory deb BUILD="$build" > "$work/make.log" 2>&1 ||
     { cat "$work/make.log"; exit 1; }
-deb=$work/build/quibra_${version}_$(dpkg --print-architecture).deb
+deb=$build/quibra_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { echo "no $(basename "$deb"):"; cat "$work/make.log"; exit 1; }
 tail -n 1 "$work/make.log" | grep -qx "$deb" || { echo "make deb did not name the package:"; cat "$work/make.log"; exit 1; }
 
