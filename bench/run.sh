@@ -48,3 +48,5 @@ echo
 echo
 # shellcheck disable=SC2086
 python3 "$here/whole_process.py" "$build/quibra" "$build/bench/bench_peak" $baseline $inputs
+echo
+"$here/gif89a.sh" "$build"

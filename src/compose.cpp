@@ -145,6 +145,21 @@ void ComposeRow(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t cou
             if (pixels[x] != clear) to[x] = Palette[pixels[x]];
         }
     } else {
-        for (std::uint32_t x = 0; x < n; ++x) to[x] = Palette[pixels[x]];
+        // Eight pixels at a time; eight of one colour, common in flat pictures, are one fill.
+        std::uint32_t x = 0;
+        for (; x + 8 <= n; x += 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, pixels + x, 8);
+            if (eight == pixels[x] * std::uint64_t{0x0101010101010101}) {
+                // the colour twice in eight bytes, stored four times
+                std::uint32_t one = 0;
+                std::memcpy(&one, &Palette[pixels[x]], 4);
+                const std::uint64_t two = one | std::uint64_t{one} << 32;
+                for (std::uint32_t k = 0; k < 8; k += 2) std::memcpy(to + x + k, &two, 8);
+            } else {
+                for (std::uint32_t k = 0; k < 8; ++k) to[x + k] = Palette[pixels[x + k]];
+            }
+        }
+        for (; x < n; ++x) to[x] = Palette[pixels[x]];
     }
 }

@@ -1,0 +1,33 @@
+#!/bin/sh
+# --gif89a beside the classic program on the benchmark pictures written as GIF89a: decoding
+# speed in one process, whole runs, and the peak memory for 4096 x 4096. gif89a.sh BUILD_DIR
+set -eu
+build=$1
+inputs=$build/inputs
+IM=/usr/bin/convert
+[ -x "$IM" ] || IM=convert
+for f in photo flat noise interlaced; do
+    [ -f "$inputs/$f.89.gif" ] || "$IM" "$inputs/$f.gif" "$inputs/$f.89.gif"
+done
+"$build/bench/bench_gif89a" "$inputs/photo.89.gif" "$inputs/flat.89.gif" "$inputs/noise.89.gif" "$inputs/interlaced.89.gif"
+python3 - "$build" <<'PY'
+import subprocess, sys, time
+build = sys.argv[1]
+quibra, peak, inputs = f"{build}/quibra", f"{build}/bench/bench_peak", f"{build}/inputs"
+print(f"\n{'whole process, best of 7':28s} {'classic':>9s} {'--gif89a':>10s}  speed of --gif89a")
+for name in ("photo", "flat", "noise"):
+    best = {}
+    for mode, args in (("classic", [f"{inputs}/{name}.gif"]), ("gif89a", ["--gif89a", f"{inputs}/{name}.89.gif"])):
+        times = []
+        for _ in range(7):
+            start = time.perf_counter()
+            subprocess.run([quibra] + args, input=b"q\n", stdout=subprocess.DEVNULL, check=True)
+            times.append(time.perf_counter() - start)
+        best[mode] = min(times)
+    print(f"{name + '.gif':28s} {best['classic']:7.3f} s {best['gif89a']:8.3f} s {best['classic'] / best['gif89a']:11.2f}x")
+report = f"{build}/peak-gif89a.txt"
+subprocess.run([peak, report, quibra, "--gif89a", f"{inputs}/photo.89.gif"], input=b"q\n", stdout=subprocess.DEVNULL,
+               check=True)
+kib = int(open(report).read().split()[1])
+print(f"\nquibra --gif89a's peak memory for 4096 x 4096: {kib / 1024:.1f} MiB (screen 64.0 MiB; at most 72.0)")
+PY
