@@ -137,6 +137,8 @@ constexpr Command Commands[] = {
 
 }  // namespace
 
+std::span<const Command> CommandTable() { return Commands; }
+
 const Command* FindCommand(int key, bool keys) {
     for (const Command& command : Commands) {
         if (command.keysOnly && !keys) continue;

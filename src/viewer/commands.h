@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "viewer.h"
 
@@ -31,6 +32,9 @@ struct Command {
     After after;
     bool keysOnly;                    // a command with single keys only
 };
+
+// Every command, in the order of the help screen.
+std::span<const Command> CommandTable();
 
 // The command a key stands for, nullptr when it stands for none. Aliases count only with
 // single keys.
