@@ -253,7 +253,7 @@ private:
 
     // On the canvas one table look-up gives a pixel's four lanes, which sums faster than its
     // brightness alone; on the screen the brightness alone is the faster.
-    static constexpr bool Packed = Colour || std::is_same_v<Picture, CanvasPicture>;
+    static constexpr bool SumColours = Colour || std::is_same_v<Picture, CanvasPicture>;
 
     // Sums the pixels of the line of cells at row y and turns them into means.
     void Measure(ViewState& vs, Coord y) {
@@ -262,11 +262,11 @@ private:
         const std::int32_t upperEnd = std::min(y + half, g.height);
         const std::int32_t lowerEnd = std::min(y + g.dy, g.height);
         CellSums* upper = vs.cells.Upper(cells_);
-        SumRows<Packed>(picture_, y, upperEnd, g.x0, g.dx, cells_, upper);
+        SumRows<SumColours>(picture_, y, upperEnd, g.x0, g.dx, cells_, upper);
         CellSums* lower = nullptr;
         if constexpr (Blocks) {
             lower = vs.cells.Lower(cells_);
-            SumRows<Packed>(picture_, upperEnd, lowerEnd, g.x0, g.dx, cells_, lower);
+            SumRows<SumColours>(picture_, upperEnd, lowerEnd, g.x0, g.dx, cells_, lower);
         }
         for (std::int32_t i = 0; i < cells_; ++i) {
             const std::int32_t x = g.x0 + i * g.dx;
