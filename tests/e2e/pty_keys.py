@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """quibra with single keys in a pseudo-terminal: pty_keys.py PROGRAM.
 
-Each session starts the program with --keys on a picture whose pixels model.py knows, types
+Each run starts the program with --keys on a picture whose pixels model.py knows, types
 keys one at a time without Enter, and reads the screens drawn in place. After every way out
 (q, Escape, a fatal capture error, Ctrl-C, Ctrl-\\, SIGTERM, SIGHUP, SIGPIPE) the terminal's
 settings, read on the slave side, must equal those it had before the program started; while
@@ -43,7 +43,7 @@ def expected_rows(script, gx=79, gy=24):
     return [line for line in body.split(b"\n")[1:]]
 
 
-class Session:
+class Run:
     def __init__(self, args, cwd, size=(24, 80), stdout=None, env=None, ignored=()):
         self.master, self.slave = os.openpty()
         self.resize(*size)
@@ -172,7 +172,7 @@ def single_keys(program):
     """Keys act without Enter, arrows pan, + zooms, an unknown key stays, q leaves."""
     work = gif_folder()
     small = (40, 12)  # the view smaller than the picture both ways, so that every pan moves
-    s = Session([program, "--keys", "input.gif", "40", "12"], work)
+    s = Run([program, "--keys", "input.gif", "40", "12"], work)
     rows, status = s.screen()  # drawn at once, before any key
     expect_rows(rows, "v", "the first screen", small)
     if termios.tcgetattr(s.slave)[3] & (termios.ICANON | termios.ECHO):
@@ -199,13 +199,13 @@ def single_keys(program):
     s.type(b"q")
     s.end(0)
     if not s.seen.endswith(b"\r\nEnd of GIF session\r\n"):
-        fail(f"the session ends with {s.seen[-200:]!r}")
+        fail(f"the output ends with {s.seen[-200:]!r}")
 
 
 def lone_escape(program):
     """lone escape: an ESC alone is the Escape key, and leaves."""
     work = gif_folder()
-    s = Session([program, "--keys", "input.gif"], work)
+    s = Run([program, "--keys", "input.gif"], work)
     s.screen()
     s.type(b"\x1b")
     s.end(0)
@@ -214,7 +214,7 @@ def lone_escape(program):
 def fatal_capture(program):
     work = gif_folder()
     os.mkdir(os.path.join(work, "quibras"))
-    s = Session([program, "--keys", "input.gif"], work)
+    s = Run([program, "--keys", "input.gif"], work)
     s.screen()
     s.type(b"c")
     s.end(1)
@@ -223,11 +223,11 @@ def fatal_capture(program):
 
 
 def signal_ends(program, number, typed):
-    """Ctrl-C typed, or a signal sent, mid-session ends the program by that signal."""
+    """Ctrl-C typed, or a signal sent, in the middle of a run ends the program by that signal."""
     work = gif_folder()
-    s = Session([program, "--keys", "input.gif"], work)
+    s = Run([program, "--keys", "input.gif"], work)
     s.screen()
-    s.type(b"f")  # mid-session: the view in focus
+    s.type(b"f")  # in the middle of the run: the view in focus
     s.screen()
     if typed:
         s.type(typed)
@@ -239,19 +239,19 @@ def signal_ends(program, number, typed):
 def narrow_terminal(program):
     """status line cut: to the terminal's width less one column, so it never wraps."""
     work = gif_folder()
-    s = Session([program, "--keys", "input.gif", "20", "6"], work, size=(12, 30))
+    s = Run([program, "--keys", "input.gif", "20", "6"], work, size=(12, 30))
     cut = b"\r\nQuibra19 (vi)ew (fF)ocus (zZ+"  # 29 characters
     s.read_until(lambda seen: CLEAR in seen and seen.endswith(cut), "the status line cut to 29 characters")
     s.type(b"q")
     s.end(0)
     if not s.seen.endswith(cut + b"\r\nEnd of GIF session\r\n"):
-        fail(f"on 30 columns the session ends with {s.seen[-100:]!r}")
+        fail(f"on 30 columns the output ends with {s.seen[-100:]!r}")
 
 
 def ignored_signals_stay_ignored(program):
     """ignored signals stay ignored: a signal ignored when the program started (SIGHUP under nohup) is ignored still."""
     work = gif_folder()
-    s = Session([program, "--keys", "input.gif"], work, ignored=(signal.SIGHUP,))
+    s = Run([program, "--keys", "input.gif"], work, ignored=(signal.SIGHUP,))
     s.screen()
     s.signal(signal.SIGHUP)
     s.type(b"i")
@@ -263,7 +263,7 @@ def ignored_signals_stay_ignored(program):
 
 def stop_and_continue(program):
     work = gif_folder()
-    s = Session([program, "--keys", "input.gif"], work)
+    s = Run([program, "--keys", "input.gif"], work)
     s.screen()
     s.type(b"\x1a")  # Ctrl-Z
     deadline = time.monotonic() + WAIT
@@ -292,7 +292,7 @@ def output_to_a_file(program):
     without single keys, and the picture is there before the first key."""
     work = gif_folder()
     out = os.path.join(work, "out.txt")
-    s = Session([program, "--keys", "input.gif"], work, stdout=out)
+    s = Run([program, "--keys", "input.gif"], work, stdout=out)
     deadline = time.monotonic() + WAIT
     while not os.path.exists(out) or model.PROMPT not in open(out, "rb").read():
         if time.monotonic() > deadline:
@@ -314,7 +314,7 @@ def size_change(program):
     """With the size from the terminal, a new size is drawn at once, the whole picture filling
     the terminal; with size words, the same picture is drawn again."""
     work = gif_folder()
-    s = Session([program, "--fit", "--keys", "input.gif"], work, size=(24, 80))
+    s = Run([program, "--fit", "--keys", "input.gif"], work, size=(24, 80))
     # 640 by 480 in 79 by 22: cells of 11 by 22 (79 x 11 >= 640, 22 x 22 >= 480), so lines of
     # 59 characters (640 / 11, rounded up), 22 of them
     rows, _ = s.screen()
@@ -335,7 +335,7 @@ def size_change(program):
     s.type(b"q")
     s.end(0)
 
-    s = Session([program, "--keys", "input.gif", "40", "12"], work, size=(24, 80))
+    s = Run([program, "--keys", "input.gif", "40", "12"], work, size=(24, 80))
     before, _ = s.screen()
     s.resize(30, 100)
     after, _ = s.screen()
@@ -352,7 +352,7 @@ def modern(program):
     env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
     env.pop("LC_ALL", None)
     env.pop("LC_CTYPE", None)
-    s = Session([program, "--modern", "input.gif"], work, env=env)
+    s = Run([program, "--modern", "input.gif"], work, env=env)
     screens = [s.screen()[0]]
     for key in (b"+", b"+", b"\x1b[B", b"\x1b[C", b"f", b"-"):
         s.type(key)
