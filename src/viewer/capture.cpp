@@ -24,7 +24,7 @@ void Lock(std::FILE* file) {
 
 void Put(const void* bytes, std::size_t count) {
     if (std::fwrite(bytes, 1, count, CAPT) == count) return;
-    EndColour();  // a line of the picture in colour may stand unfinished: the message is plain
+    EndColour();  // colour reset before a fatal message: a coloured line may stand unfinished
     ERROR("Unable to write to quibras.\n");
 }
 }  // namespace

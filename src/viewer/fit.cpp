@@ -24,7 +24,7 @@ std::uint16_t PictureHeight() { return Opt.gif89a && Screen != nullptr ? gdesc.g
 
 void FitFirstView(ViewState& vs) {
     vs.fit = FitView{};
-    if (!Opt.fit || gx < 1 || gy < 1) return;
+    if (!Opt.fit || gx < 1 || gy < 1) return;  // sizes below one keep the classic view
     // the smallest dx with dx gx >= W and 2 dx gy >= H
     const std::int64_t dx = std::max({std::int64_t{1}, CeilDiv(PictureWidth(), gx), CeilDiv(PictureHeight(), 2 * gy)});
     vs.fit = FitView{true, 0, 0, static_cast<std::int32_t>(dx)};

@@ -53,7 +53,8 @@ public:
     const RGB& Outside() const { return LocalColourTable[0]; }
 
     // The pixels of picture row y (0 <= y < Height()), indexable by picture column. Straight
-    // into the canvas where the whole row lies on it; else a copy with index 0 off the canvas.
+    // into the canvas where the whole row lies on it; else a copy in which the pixels of an
+    // image past the screen count as index 0.
     const Pixel* Row(std::int32_t y) {
         const std::uint16_t row = add_unsigned16(as_unsigned16(y), idesc.id_Top);
         const std::int32_t width = Width();
@@ -110,6 +111,7 @@ public:
     std::int32_t Width() const { return gdesc.gd_Width; }
     std::int32_t Height() const { return gdesc.gd_Height; }
 
+    // Off-screen samples, and pixels no image drew, show the background colour.
     RGB At(std::int32_t x, std::int32_t y) const {
         const std::uint16_t column = as_unsigned16(x);
         const std::uint16_t row = as_unsigned16(y);

@@ -109,7 +109,7 @@ struct FitGeometry {
     RGB LowerSample(const Picture& picture, Coord x, Coord y) const {
         return y + dx < height ? RGB(picture.At(x, y + dx)) : picture.Outside();
     }
-    // Cells in a line and lines in the pass.
+    // Cells in a line and lines in the pass; an empty picture has none.
     std::int32_t Cells() const { return std::clamp<std::int32_t>((width - x0 + dx - 1) / dx, 0, gx); }
     std::int32_t Lines() const { return std::clamp<std::int32_t>((height - y0 + dy - 1) / dy, 0, gy); }
 };
@@ -277,7 +277,7 @@ private:
                 const std::uint64_t lowerCount = columns * static_cast<std::uint64_t>(lowerEnd - upperEnd);
                 m[0].z = static_cast<std::uint8_t>((upper[i].z + lower[i].z) / (upperCount + lowerCount));
                 m[1] = Means(upper[i], upperCount);
-                // a lower half wholly below the picture shows what lies outside it
+                // lower half below the picture: it shows the colour outside the picture
                 m[2] = lowerCount != 0 ? Means(lower[i], lowerCount)
                                        : CellMeans{Brightness(picture_.Outside()), picture_.Outside()};
             } else {
@@ -332,7 +332,7 @@ void PassOver(ViewState& vs, Picture& picture, const Geometry& geometry) {
     const bool trueColour = Opt.colour == ColourMode::TrueColour;
     if (Opt.colour == ColourMode::Off) {
         PassWith(vs, picture, geometry, PlainOut{});
-    } else if (Opt.blocks && LocaleIsUtf8()) {
+    } else if (Opt.blocks && LocaleIsUtf8()) {  // the locale named first decides
         PassWith(vs, picture, geometry, BlocksOut(trueColour));
     } else {
         PassWith(vs, picture, geometry, ColourOut(trueColour));

@@ -277,6 +277,21 @@ TEST_F(Blocks, FocusStretchesBothHalvesBetweenTheDarkestAndTheBrightestHalf) {
     EXPECT_EQ(vs.top, 95);
 }
 
+TEST_F(Blocks, ALowerHalfBelowThePictureShowsTheColourOutsideIt) {
+    Image(1, 1);
+    LocalColourTable[0] = RGB{1, 2, 3};
+    LocalColourTable[7] = RGB{200, 0, 0};
+    BitPlane[0][0] = 7;
+    gx = gy = 1;
+    FitFirstView(vs);
+    EXPECT_EQ(Pass(), "\n" + Fg24(200, 0, 0) + Bg24(1, 2, 3) + Block + Reset);
+    // focus: the halves' brightness 66 and 2; the upper stretched to 255 (200 * 255 / 66, at
+    // most 255), the lower to 0
+    EXPECT_EQ(Focus(), "\n" + Fg24(255, 0, 0) + Bg24(0, 0, 0) + Block + Reset);
+    EXPECT_EQ(vs.hbot, 2);
+    EXPECT_EQ(vs.htop, 66);
+}
+
 TEST_F(Blocks, OnlyHalfBlocksAndLineFeedsAndTheCaptureIsThePlainOne) {
     Image(64, 40);
     Noise(11);

@@ -205,6 +205,25 @@ TEST_F(Fit, FocusStretchAndItsRedrawAgreeWithAFreshPass) {
     EXPECT_EQ(vs.top, top);
 }
 
+TEST_F(Fit, PixelsOfAnImagePastTheScreenCountAsIndexZero) {
+    // a 4 by 2 image at column 1 of a 3 by 2 screen: its columns 0 to 2 lie on canvas columns
+    // 1 to 3 (3 is the closing cell), its column 3 off the canvas
+    ReleaseCanvas();
+    NewCanvas(3, 2);
+    idesc = ImageDesc{1, 0, 4, 2, 0};
+    LocalColourTable[0] = RGB{0, 0, 0};
+    LocalColourTable[5] = RGB{255, 255, 255};
+    for (int r = 0; r < 2; ++r) std::memset(BitPlane[r], 5, 4);
+    gx = 4;
+    gy = 1;
+    FitFirstView(vs);
+    ASSERT_EQ(vs.fit.dx, 1);
+    EXPECT_EQ(Pass(), "\nWWW.");
+    EXPECT_EQ(Focus(), "\nWWW.");
+    EXPECT_EQ(vs.bot, 0);
+    EXPECT_EQ(vs.top, 255);
+}
+
 TEST_F(Fit, ZoomInAboutTheCentreAndBack) {
     Image(640, 384);
     FitFirstView(vs);
