@@ -267,4 +267,41 @@ TEST(Gif89a, ACutStreamShowsWhatWasDecoded) {
     for (std::size_t k = decoded; k < shown.size(); ++k) EXPECT_EQ(shown[k], background) << "pixel " << k;
 }
 
+// A canvas above CanvasByteLimit is refused as one that cannot be had: the classic canvas,
+// the screen, and the screen together with what an image of disposal 3 keeps beside it.
+TEST(Gif89a, CanvasByteLimitRefusesLargerCanvases) {
+    const Bytes still = Screen89(1000, 500) + Image(0, 0, 1, 1, {1}) + Trailer;
+    const Bytes keeps = Screen89(500, 500) + Control(Dispose(3), 0) + Image(0, 0, 500, 500, {1}) + Trailer;
+    Bytes classic = still;
+    classic[4] = '7';  // GIF87a
+    const struct {
+        const char* what;
+        const Bytes& stream;
+        std::vector<std::string> words;
+        std::uint64_t limit;
+        int status;
+    } cases[] = {
+        {"classic canvas over", classic, {}, 500 * 1001 + 500 * sizeof(void*) - 1, 1},
+        {"classic canvas at", classic, {}, 500 * 1001 + 500 * sizeof(void*), 0},
+        {"screen over", still, {"--gif89a"}, 4 * 500000 - 1, 1},
+        {"screen at", still, {"--gif89a"}, 4 * 500000, 0},
+        {"screen and kept rectangle over", keeps, {"--gif89a"}, 2 * 4 * 250000 - 1, 1},
+        {"screen and kept rectangle at", keeps, {"--gif89a"}, 2 * 4 * 250000, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteTemporary(c.stream);
+        CanvasByteLimit = c.limit;
+        std::string printed;
+        const int status = RunOn(path, c.words, &printed);
+        CanvasByteLimit = 0;
+        std::remove(path.c_str());
+        EXPECT_EQ(status, c.status) << c.what;
+        const std::string refused = "Not enough memory\n";
+        const bool ends = printed.size() >= refused.size() && printed.compare(printed.size() - refused.size(), refused.size(), refused) == 0;
+        EXPECT_EQ(ends, c.status == 1) << c.what << ": " << printed;
+    }
+    ResetState();
+    Opt = Options{};
+}
+
 }  // namespace
