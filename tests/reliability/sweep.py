@@ -3,9 +3,11 @@
 
 Prefixes of each file (every prefix of a small one, a spread of a larger one's) and a few
 hundred seeded single-byte mutations of each, run through the program with a short command
-script; the files are every fixture and the sample when none is named. --small takes a
-quarter as many, for slow sanitizer builds. Each run must end with status 0 or 1 and one of
-the program's own last messages, in time. A line for each phase tells how it went.
+script; the files are every fixture and the sample when none is named. Every mutation, and
+every fourth prefix, runs again with the options (--gif89a --fit --keys --colour --blocks in
+a UTF-8 locale, with a script of their keys). --small takes a quarter as many, for slow
+sanitizer builds. Each run must end with status 0 or 1 and one of the program's own last
+messages, in time. A line for each phase tells how it went.
 """
 import concurrent.futures
 import glob
@@ -21,6 +23,10 @@ import outcome  # noqa: E402
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SCRIPT = b"v\nf\nzd\nc\nq\n"
+OPTIONS = ["--gif89a", "--fit", "--keys", "--colour", "--blocks"]
+# arrows pan, + and - zoom, and a key that is no command is passed over
+OPTIONS_SCRIPT = b"v\nf\n+z\x1b[B\x1b[C-\nx\nc\nq\n"
+OPTIONS_ENV = {"LC_ALL": "C.UTF-8", "COLORTERM": "truecolor"}
 SMALL = "--small" in sys.argv
 MUTATIONS = 60 if SMALL else 240
 PREFIXES = 250 if SMALL else 1000  # a file longer than this has its prefixes taken at a stride
@@ -54,8 +60,11 @@ def main():
     local = threading.local()
     dirs = []
 
+    env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "LANG", "COLORTERM")}
+    options_env = dict(env, **OPTIONS_ENV)
+
     def run(item):
-        label, data = item
+        label, data, options = item
         if not hasattr(local, "dir"):
             local.dir = tempfile.mkdtemp(prefix="quibra-sweep-")
             dirs.append(local.dir)
@@ -67,7 +76,12 @@ def main():
         except FileNotFoundError:
             pass
         try:
-            r = subprocess.run([program, "input.gif"], cwd=local.dir, input=SCRIPT, capture_output=True, timeout=10)
+            if options:
+                r = subprocess.run([program] + OPTIONS + ["input.gif"], cwd=local.dir, input=OPTIONS_SCRIPT,
+                                   capture_output=True, timeout=10, env=options_env)
+            else:
+                r = subprocess.run([program, "input.gif"], cwd=local.dir, input=SCRIPT, capture_output=True,
+                                   timeout=10, env=env)
         except subprocess.TimeoutExpired:
             return f"{label}: still running after 10 seconds"
         wrong = outcome.problem(r.returncode, r.stdout, r.stderr)
@@ -78,8 +92,13 @@ def main():
         for path in files():
             data = open(path, "rb").read()
             name = os.path.basename(path)
-            for phase, items in (("prefixes", prefixes(data)), ("mutations", mutations(name, data))):
-                items = [(name + label, variant) for label, variant in items]
+            cut = list(prefixes(data))
+            changed = list(mutations(name, data))
+            phases = (("prefixes", cut, False), ("mutations", changed, False),
+                      ("prefixes with the options", cut[::4], True), ("mutations with the options", changed, True))
+            for phase, variants, options in phases:
+                items = [(name + label + (" with the options" if options else ""), variant, options)
+                         for label, variant in variants]
                 failures = [f for f in pool.map(run, items, chunksize=16) if f]
                 for f in failures[:20]:
                     print(f)
