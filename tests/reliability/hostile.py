@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Hostile sizes and streams: hostile.py PEAK PROGRAM [--no-memory-bound]
 
-Each file runs through the program with a command script; each must decode through to the
-viewer and end properly, without hanging, and (unless told otherwise, as for sanitizer builds) within a peak memory bound.
-Prints each case's time and peak resident memory.
+Each file runs through the program with a command script, as the classic program and again
+under --gif89a; each must decode through to the viewer (or end with the message the case
+expects) and end properly, without hanging, and (unless told otherwise, as for sanitizer
+builds) within a peak memory bound. Prints each case's time and peak resident memory.
 """
 import os
 import random
@@ -22,8 +23,14 @@ TIME_LIMIT = 60  # a run still going then is taken for a hang
 SCRIPT = b"v\nf\nzzd\nr\nc\nq\n"
 
 
-def screen(w, h, info=0x01):
-    return b"GIF87a" + struct.pack("<HHBBB", w, h, info, 0, 0)
+def screen(w, h, info=0x01, signature=b"GIF87a"):
+    return signature + struct.pack("<HHBBB", w, h, info, 0, 0)
+
+
+def control(disposal, transparent=None):
+    """A graphic control extension for the next image."""
+    flags = disposal << 2 | (1 if transparent is not None else 0)
+    return b"!\xf9\x04" + struct.pack("<BHB", flags, 0, transparent or 0) + b"\x00"
 
 
 def image(left, top, w, h, min_code_size, data, info=0):
@@ -73,12 +80,28 @@ def cases():
     yield "65535 x 65535 image on a 65535 x 65535 screen", screen(65535, 65535) + image(0, 0, 65535, 65535, 2, sub_blocks(pack(runs(4)))) + b";"
 
 
-def run(peak, program, work):
+def composed_cases():
+    """Streams for --gif89a alone: (label, data, how the run ends)."""
+    one = sub_blocks(pack([(4, 3), (3, 3), (5, 3)]))
+    big = screen(65535, 65535, signature=b"GIF89a")
+    yield ("65535 x 65535 screen, disposals of 1 x 1 images",
+           big + control(2) + image(0, 0, 1, 1, 2, one) + control(3, 0) + image(9, 9, 1, 1, 2, one) +
+           image(65534, 65534, 1, 1, 2, one) + b";", "viewer")
+    # Keeping what a 65535 x 65535 image covers, for its disposal, needs a second screen's
+    # worth of memory: on a machine that cannot hold both, refused before anything is written.
+    both = 2 * 65535 * 65535 * 4
+    physical = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
+    yield ("disposal 3 of a 65535 x 65535 image",
+           big + control(3) + image(0, 0, 65535, 65535, 2, sub_blocks(pack(runs(4)))) + image(0, 0, 1, 1, 2, one) + b";",
+           "viewer" if both <= physical else "Not enough memory")
+
+
+def run(peak, program, options, work):
     """Runs the program in work under peak; answers its exit status (or "hang") and peak memory in KiB."""
     files = {name: open(os.path.join(work, name), mode) for name, mode in
              (("stdin", "rb"), ("stdout", "wb"), ("stderr", "wb"))}
     try:
-        proc = subprocess.Popen([peak, "report", program, "input.gif"], cwd=work, stdin=files["stdin"],
+        proc = subprocess.Popen([peak, "report", program] + options + ["input.gif"], cwd=work, stdin=files["stdin"],
                                 stdout=files["stdout"], stderr=files["stderr"])
         try:
             proc.wait(timeout=TIME_LIMIT)
@@ -101,7 +124,7 @@ def ending(stdout):
     return lines[-1].decode(errors="replace")[:40] if lines else ""
 
 
-def memory_refused(program, work):
+def memory_refused(program, options, work):
     """A 65535 by 65535 screen with the address space held to 1 GiB: the canvas cannot be
     had, and the program says so. Answers what is wrong, or None."""
     def limit():
@@ -109,8 +132,8 @@ def memory_refused(program, work):
 
     with open(os.path.join(work, "input.gif"), "wb") as f:
         f.write(screen(65535, 65535) + b";")
-    r = subprocess.run([program, "input.gif"], cwd=work, input=b"q\n", capture_output=True, timeout=TIME_LIMIT,
-                       preexec_fn=limit)
+    r = subprocess.run([program] + options + ["input.gif"], cwd=work, input=b"q\n", capture_output=True,
+                       timeout=TIME_LIMIT, preexec_fn=limit)
     want = b'Quibra Ver 1.9\nSignature = "GIF87a", Width = 65535, Height = 65535\n' \
            b"No global colour map supplied, using internal.\nNot enough memory\n"
     if r.returncode != 1 or r.stdout != want:
@@ -122,32 +145,40 @@ def main():
     peak, program = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     bound = "--no-memory-bound" not in sys.argv
     failed = 0
-    print(f"{'case':45} {'seconds':>8} {'peak MiB':>9}  ended in", flush=True)
+    print(f"{'case':62} {'seconds':>8} {'peak MiB':>9}  ended in", flush=True)
+    every = [(label, data, [], "viewer", SCRIPT) for label, data in cases()]
+    every += [(label + " (--gif89a)", data, ["--gif89a"], "viewer", SCRIPT) for label, data in cases()]
+    every += [(label + " (--gif89a)", data, ["--gif89a"], end, SCRIPT) for label, data, end in composed_cases()]
+    if bound:  # the whole-picture focus sums every pixel of the screen: too slow under the sanitizers
+        data = next(cases())[1]
+        every.append(("65535 x 65535 screen in focus (--gif89a --fit)", data, ["--gif89a", "--fit"], "viewer",
+                      b"f\nq\n"))
     with tempfile.TemporaryDirectory() as work:
-        for label, data in cases():
+        for label, data, options, end, script in every:
             with open(os.path.join(work, "input.gif"), "wb") as f:
                 f.write(data)
             with open(os.path.join(work, "stdin"), "wb") as f:
-                f.write(SCRIPT)
+                f.write(script)
             start = time.monotonic()
-            status, peak_kb = run(peak, program, work)
+            status, peak_kb = run(peak, program, options, work)
             seconds = time.monotonic() - start
             stdout = open(os.path.join(work, "stdout"), "rb").read()
             stderr = open(os.path.join(work, "stderr"), "rb").read()
             wrong = f"still running after {TIME_LIMIT} s" if status == "hang" else problem(status, stdout, stderr)
-            if wrong is None and ending(stdout) != "viewer":
-                wrong = "the stream did not decode through to the viewer"
+            if wrong is None and ending(stdout) != end:
+                wrong = "the stream did not decode through to the viewer" if end == "viewer" else f"it did not end with {end}"
             if wrong is None and bound and peak_kb > PEAK_BOUND_KB:
                 wrong = f"peak memory {peak_kb // 1024} MiB is over {PEAK_BOUND_KB // 1024} MiB"
-            print(f"{label:45} {seconds:8.3f} {peak_kb / 1024:9.1f}  {ending(stdout)}" +
+            print(f"{label:62} {seconds:8.3f} {peak_kb / 1024:9.1f}  {ending(stdout)}" +
                   (f"  FAILED: {wrong}" if wrong else ""), flush=True)
             failed += wrong is not None
             os.remove(os.path.join(work, "input.gif"))
         if bound:  # a sanitizer build needs more address space than the limit leaves
-            wrong = memory_refused(program, work)
-            print(f"{'canvas refused under a 1 GiB address space':45} {'':8} {'':9}  " +
-                  ("Not enough memory" if wrong is None else f"FAILED: {wrong}"))
-            failed += wrong is not None
+            for options, what in (([], "canvas"), (["--gif89a"], "screen")):
+                wrong = memory_refused(program, options, work)
+                print(f"{what + ' refused under a 1 GiB address space':62} {'':8} {'':9}  " +
+                      ("Not enough memory" if wrong is None else f"FAILED: {wrong}"), flush=True)
+                failed += wrong is not None
     sys.exit(1 if failed else 0)
 
 
