@@ -48,8 +48,9 @@ void AskForHugePages(std::uint8_t* cells, std::size_t bytes) {
 
 ScreenPixel* AllocatePixels(std::uint64_t count) {
     const std::uint64_t bytes = count * sizeof(ScreenPixel);
-    // Refused up front: every pixel may be written, and a block the machine cannot hold
-    // would end the process at the first page it cannot find.
+    // A screen beyond memory is refused up front: every pixel may be written, and a block
+    // the machine cannot hold would end the process at the first page it cannot find. Then
+    // the canvas byte limit, when one is set.
     if (bytes > PhysicalMemory() - PixelBytesHeld || !WithinLimit(PixelBytesHeld + bytes)) return nullptr;
     // Fresh anonymous memory is zero and is committed page by page as it is written; large
     // pages, where the system offers them, cut the cost of committing it.

@@ -12,8 +12,8 @@ GraphicControl NextControl;
 
 namespace {
 
-// An image's rectangle clipped to the screen (the image's place is not wrapped: what lies
-// beyond the screen's right or bottom edge is simply not on it).
+// An image's rectangle clipped to the screen: the image's place is not wrapped, and what lies
+// beyond the screen's right or bottom edge is simply not on it.
 struct Rectangle {
     std::uint32_t left = 0, top = 0, width = 0, height = 0;
 };

@@ -20,8 +20,8 @@ void ResetComposing();
 // takes NextControl.
 void BeforeImage();
 
-// After an image is decoded: its disposal waits for the next image (the last one's is never
-// carried out, so the picture shown is the last image as drawn).
+// After an image is decoded: its disposal waits for the next image (the last disposal is
+// never carried out, so the picture shown is the last image as drawn).
 void AfterImage();
 
 // Receives each decoded row of the current image: the pixels land on Screen in the colours

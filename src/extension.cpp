@@ -8,15 +8,15 @@
 namespace {
 
 // The fields of a graphic control's first sub-block (packed fields, delay, transparent index).
-// One shorter than its four bytes says nothing: the next image goes without transparency
-// and disposal.
+// A short graphic control, shorter than its four bytes, says nothing: the next image goes
+// without transparency and disposal.
 void TakeGraphicControl(const std::uint8_t* bytes, int length) {
     if (length < 4) {
         NextControl = GraphicControl{};
         return;
     }
     const std::uint8_t disposal = (bytes[0] >> 2) & 7;
-    NextControl.disposal = disposal <= 3 ? disposal : 0;  // methods not defined count as 0
+    NextControl.disposal = disposal <= 3 ? disposal : 0;  // undefined disposal: 4 to 7 count as 0
     NextControl.transparent = (bytes[0] & 1) != 0;
     NextControl.transparentIndex = bytes[3];
 }

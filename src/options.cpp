@@ -87,6 +87,8 @@ bool TakeOption(const char* word) {
 
 }  // namespace
 
+// The end of options is the word "--" or the first word that does not begin with it; an
+// unknown option ends the reading at once.
 OptionWords ReadOptions(int argc, char** argv) {
     int at = 1;
     for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {

@@ -166,8 +166,8 @@ int QuibraMain(int argc, char** argv) {
             error = DoImage(GIFfh);
             if (Opt.gif89a) AfterImage();
         } else if (introducer == '!') {
-            // extensions are skipped with --gif89a, and end the stream without it; one cut
-            // short ends the stream as the end of the file does
+            // extensions are skipped with --gif89a, and end the stream without it; a cut
+            // extension ends the stream as the end of the file does
             error = Opt.gif89a && SkipExtension(GIFfh) ? 0 : 1;
         } else if (introducer == ';') {
             trailer = true;

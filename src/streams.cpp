@@ -24,14 +24,15 @@ void OpenMissingStandardDescriptors() {
 
 namespace {
 
+// A write error at any point ends the process with status 1 and the system's reason.
 void CheckOutput() {
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
     if (flushed && std::ferror(stdout) == 0) return;
     int reason = errno;
     if (flushed) {
-        // An earlier write failed and nothing was left to write now: a write of nothing
-        // still names a descriptor that cannot be written; otherwise the reason is gone.
+        // The reason lost: an earlier write failed and nothing was left to write now. A
+        // write of nothing still names a descriptor that cannot be written.
         reason = write(STDOUT_FILENO, "", 0) == -1 ? errno : EIO;
     }
     if (reason == 0) reason = EIO;

@@ -1,9 +1,10 @@
 // The standard streams of the process: safe descriptors at start-up, a failed output at the end.
 #pragma once
 
-// Opens each of the descriptors 0, 1 and 2 that is closed on /dev/null, so that no file the
-// program opens can take its place. Standard output is opened for reading only: writing to it
-// then fails as writing to the closed descriptor would, and is reported at the end.
+// Closed standard descriptors: each of the descriptors 0, 1 and 2 that is closed is opened on
+// /dev/null, so that no file the program opens can take its place. Standard output is opened
+// for reading only: writing to it then fails as writing to the closed descriptor would, and is
+// reported at the end.
 void OpenMissingStandardDescriptors();
 
 // Makes every end of the process check standard output: when any write to it has failed, the
