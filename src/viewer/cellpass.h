@@ -69,7 +69,7 @@ public:
     CellSums* Lower(std::int32_t n) { return Zeroed(lower_, n); }
 
 private:
-    static constexpr std::int64_t KeepLimit = std::int64_t{1} << 22;  // means kept, at most
+    static constexpr std::int64_t KeepLimit = std::int64_t{1} << 20;  // means kept, at most (4 MiB)
 
     static CellSums* Zeroed(std::vector<CellSums>& sums, std::int32_t n) {
         sums.assign(static_cast<std::size_t>(n), CellSums{});

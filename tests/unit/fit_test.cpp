@@ -189,20 +189,29 @@ TEST_F(Fit, FocusCellsTakeTheExactMeanOfTheirPixelsInsideThePicture) {
 }
 
 TEST_F(Fit, FocusStretchAndItsRedrawAgreeWithAFreshPass) {
-    Image(300, 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 300; ++x) Set(x, y, std::uint8_t((x * 7 + y * 3) % 256));
-    gx = 40;
-    gy = 12;
-    FitFirstView(vs);
-    const std::string redrawn = Focus();
-    const std::int16_t bot = vs.bot, top = vs.top;
-    vs.cells.Reset();
-    vs.bot = bot;
-    vs.top = top;
-    EXPECT_EQ(Pass(), redrawn);  // summed afresh
-    EXPECT_EQ(vs.bot, bot);
-    EXPECT_EQ(vs.top, top);
+    // the measuring pass keeps its means for the redraw, but not for a view of over 2^20 cells
+    struct Case {
+        std::uint16_t w, h;
+        std::int16_t gx, gy;
+    };
+    for (const Case& c : {Case{300, 200, 40, 12}, Case{1500, 1400, 1500, 700}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        Image(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) Set(x, y, std::uint8_t((x * 7 + y * 3) % 256));
+        gx = c.gx;
+        gy = c.gy;
+        vs = ViewState{};
+        FitFirstView(vs);
+        const std::string redrawn = Focus();
+        const std::int16_t bot = vs.bot, top = vs.top;
+        vs.cells.Reset();
+        vs.bot = bot;
+        vs.top = top;
+        EXPECT_EQ(Pass(), redrawn);  // summed afresh
+        EXPECT_EQ(vs.bot, bot);
+        EXPECT_EQ(vs.top, top);
+    }
 }
 
 TEST_F(Fit, PixelsOfAnImagePastTheScreenCountAsIndexZero) {
