@@ -28,10 +28,11 @@ def palette(n):
 
 
 def cells(text):
-    """Rows of (character, foreground, background)."""
+    """Rows of (character, foreground, background); the colours carry on from line to line."""
     rows = []
+    fg, bg = FG, BG
     for line in text.split("\n"):
-        fg, bg, row = FG, BG, []
+        row = []
         for token in re.findall(r"\x1b\[[0-9;]*m|.", line):
             if not token.startswith("\x1b"):
                 row.append((token, fg, bg))
