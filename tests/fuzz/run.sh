@@ -3,7 +3,10 @@
 # Seeds come from the test fixtures and the pictures in seeds/. A fuzzer whose inputs begin
 # with a few bytes that choose its setting has a file NAME.prefixes beside this script, one
 # printf format of those bytes a line: each fixture is seeded once behind each. Crash inputs
-# land in WORK_DIR/artifacts. FUZZ_FORKS workers run at once when it is above 0.
+# land in WORK_DIR/artifacts. FUZZ_FORKS workers run at once when it is above 0; FUZZ_FLAGS
+# adds flags of libFuzzer's own (such as -ignore_crashes=1 for a long run with workers).
+# The inputs in regressions/NAME, faults found and mended, run first, each once, and seed
+# the corpus too.
 set -eu
 fuzzer=$(realpath "$1")
 work=$(realpath -m "$2")
@@ -36,12 +39,18 @@ done
 mkdir -p "$work/tmp"
 trap 'rm -rf "$work/tmp"' EXIT
 
+regressions="$here/regressions/$(basename "$fuzzer")"
+if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
+    TMPDIR="$work/tmp" "$fuzzer" -malloc_limit_mb=8192 -rss_limit_mb=2048 -timeout=10 "$regressions"/*
+    cp "$regressions"/* "$work/corpus/"
+fi
+
 # A 65535 by 65535 screen asks for a 4 GiB canvas, which the system commits lazily;
 # the limits leave room for that while still catching real memory growth.
 status=0
 TMPDIR="$work/tmp" "$fuzzer" -max_total_time="$seconds" -dict="$here/gif.dict" -malloc_limit_mb=8192 \
     -rss_limit_mb=2048 -timeout=10 -max_len=8192 -fork="$forks" -print_final_stats=1 \
-    -artifact_prefix="$work/artifacts/" "$work/corpus" || status=$?
+    -artifact_prefix="$work/artifacts/" ${FUZZ_FLAGS:-} "$work/corpus" || status=$?
 
 # With workers, timeouts and out-of-memory reports do not stop the run: count what it left.
 findings=$(find "$work/artifacts" -type f | wc -l)
