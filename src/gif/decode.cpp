@@ -9,6 +9,10 @@
 
 namespace {
 
+// The decoder's own state, set up afresh for each image. One object at a fixed place, so
+// that the decode loop reaches every part of it without holding its address.
+DecoderState State;
+
 // What the decode loop carries from one code to the next.
 struct Carry {
     CodeWidth codes;
@@ -50,21 +54,21 @@ struct Placed {
 
 // A string with a length that does not end inside the row: gathered whole, then placed
 // across the row's end (or dropped where there is no row).
-[[gnu::noinline]] Placed PlaceAcross(DecoderState& state, RasterCursor raster, std::size_t code, std::size_t length) {
-    WriteString(state.strings, code, length, state.gathered);
-    raster = Put(state.rows, raster, state.gathered, static_cast<std::uint32_t>(length));
-    return Placed{raster, state.gathered[0]};
+[[gnu::noinline]] Placed PlaceAcross(RasterCursor raster, std::size_t code, std::size_t length) {
+    WriteString(State.strings, code, length, State.gathered);
+    raster = Put(State.rows, raster, State.gathered, static_cast<std::uint32_t>(length));
+    return Placed{raster, State.gathered[0]};
 }
 
 // Places codes and defines their entries for as long as each has a length in the table (or
 // is the code about to be defined) and is no longer than the longest string; answers the
 // first code that is not such a code, still to be placed. A function of its own, so that
 // what it carries stays in registers.
-std::uint32_t FastRun(DecoderState& state, std::FILE* fh, Carry& carry, RasterCursor& raster, std::uint32_t first,
+std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::uint32_t first,
                       std::size_t longest) {
     // (a longest string shorter than a chunk is left to the general path)
     if (longest < ChunkPixels) return first;
-    StringTable& table = state.strings;
+    StringTable& table = State.strings;
     CodeWidth codes = carry.codes;
     std::size_t oldCode = carry.oldCode;
     std::size_t oldLength = carry.oldLength;
@@ -75,7 +79,7 @@ std::uint32_t FastRun(DecoderState& state, std::FILE* fh, Carry& carry, RasterCu
     std::uint8_t* clear = nullptr;   // below this, a short string ends inside the row
     std::uint8_t* rowEnd = nullptr;
     auto takeRow = [&] {
-        base = raster.base != nullptr ? raster.base : state.rows.own;
+        base = raster.base != nullptr ? raster.base : State.rows.own;
         out = base + raster.x;
         clear = base + (raster.width > ChunkPixels ? raster.width - ChunkPixels : 0);
         rowEnd = base + raster.width;
@@ -92,7 +96,7 @@ std::uint32_t FastRun(DecoderState& state, std::FILE* fh, Carry& carry, RasterCu
             return;
         }
         raster.x = static_cast<std::uint32_t>(out - base);
-        const Placed placed = PlaceAcross(state, raster, code, length);
+        const Placed placed = PlaceAcross(raster, code, length);
         raster = placed.raster;
         finChar = placed.finChar;
         takeRow();
@@ -184,9 +188,9 @@ std::uint32_t FastRun(DecoderState& state, std::FILE* fh, Carry& carry, RasterCu
 // Places a code that the fast run leaves: one without a length (walked through Prefix and
 // Suffix), or one not yet in the table (the previous string followed by the first pixel in
 // hand). False for a string too long to place (string too long), with nothing placed.
-bool PlaceOther(DecoderState& state, Carry& carry, RasterCursor& raster, std::size_t code, const ImageCodes& image) {
-    const StringTable& table = state.strings;
-    std::uint8_t* const gathered = state.gathered;
+bool PlaceOther(Carry& carry, RasterCursor& raster, std::size_t code, const ImageCodes& image) {
+    const StringTable& table = State.strings;
+    std::uint8_t* const gathered = State.gathered;
     std::size_t length = 0;
     if (code < carry.codes.freeCode) {
         length = table.length[code];
@@ -211,7 +215,7 @@ bool PlaceOther(DecoderState& state, Carry& carry, RasterCursor& raster, std::si
         gathered[length++] = last;
     }
     carry.finChar = gathered[0];
-    raster = Put(state.rows, raster, gathered, static_cast<std::uint32_t>(length));
+    raster = Put(State.rows, raster, gathered, static_cast<std::uint32_t>(length));
     return true;
 }
 
@@ -224,17 +228,26 @@ DataEnd AtTheEndCode() {
 
 }  // namespace
 
-DataEnd DecodeData(std::FILE* fh, DecoderState& state, const ImageCodes& image) {
-    StringTable& table = state.strings;
+void StartImageRows(std::uint16_t firstPass) { StartRaster(State.rows, firstPass); }
+
+void ForgetDecoderState() {
+    std::memset(State.strings.length, 0, sizeof State.strings.length);
+    std::memset(State.strings.link, 0, sizeof State.strings.link);
+    State.rows.base = nullptr;
+}
+
+DataEnd DecodeData(std::FILE* fh, const ImageCodes& image) {
+    StringTable& table = State.strings;
+    table.Reset(image.pixelMax);
     const std::uint32_t firstMask = (1U << image.firstWidth) - 1U;
     // The code before the first: a stream that does not open with a clear code starts from
     // code 0 and pixel 0 (first code not a clear code).
     Carry carry{CodeWidth{image.firstFree, image.firstWidth, firstMask}, 0, table.length[0], 0};
-    RasterCursor raster = RasterCursor::Here(state.rows);
+    RasterCursor raster = RasterCursor::Here(State.rows);
     DataEnd end = DataEnd::EndCode;
     std::uint32_t code = ReadCode(fh, carry.codes.width);
     for (;;) {
-        code = FastRun(state, fh, carry, raster, code, image.longest);
+        code = FastRun(fh, carry, raster, code, image.longest);
         if (code == image.endCode) {
             end = AtTheEndCode();
             break;
@@ -247,7 +260,7 @@ DataEnd DecodeData(std::FILE* fh, DecoderState& state, const ImageCodes& image) 
             carry.oldCode = code;
             carry.oldLength = table.length[code];
             carry.finChar = static_cast<std::uint8_t>(code);
-            raster = Put(state.rows, raster, &carry.finChar, 1);
+            raster = Put(State.rows, raster, &carry.finChar, 1);
             code = ReadCode(fh, carry.codes.width);
             // a read that failed after the clear, followed by one that did not, stops here
             // (read failure after a clear)
@@ -257,7 +270,7 @@ DataEnd DecodeData(std::FILE* fh, DecoderState& state, const ImageCodes& image) 
             }
             continue;
         }
-        if (!PlaceOther(state, carry, raster, code, image)) {
+        if (!PlaceOther(carry, raster, code, image)) {
             end = DataEnd::StringTooLong;
             break;
         }
@@ -267,7 +280,7 @@ DataEnd DecodeData(std::FILE* fh, DecoderState& state, const ImageCodes& image) 
         code = ReadCode(fh, carry.codes.width);
     }
     raster.Store();
-    PartialRow(state.rows);
+    PartialRow(State.rows);
     CodeSize = static_cast<std::uint8_t>(carry.codes.width);
     return end;
 }

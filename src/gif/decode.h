@@ -21,7 +21,7 @@ enum class DataEnd {
 };
 
 // Everything the decoder needs beyond the tables kept between images, set up afresh for
-// each image.
+// each image; the decode loop holds the one object.
 struct DecoderState {
     StringTable strings;
     RowPlace rows;
@@ -40,7 +40,10 @@ struct ImageCodes {
     std::size_t longest;     // the longest string placed, in pixels
 };
 
+// Sets the raster position to the image's first row, in plain (0) or interlaced (1) order.
+void StartImageRows(std::uint16_t firstPass);
+
 // Decodes the data sub-blocks of one image from the code reader's place onto the rows
 // (the raster position set), up to the end code or whatever ends them first. The byte after
 // the data is not read here.
-DataEnd DecodeData(std::FILE* fh, DecoderState& state, const ImageCodes& image);
+DataEnd DecodeData(std::FILE* fh, const ImageCodes& image);

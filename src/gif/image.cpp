@@ -16,8 +16,6 @@ DecoderSetup Setup;
 
 namespace {
 
-DecoderState State;  // set up afresh for each image
-
 void ReadDescriptor(std::FILE* fh) {
     std::uint8_t raw[ImageDescriptorBytes];
     if (std::fread(raw, 1, ImageDescriptorBytes, fh) < ImageDescriptorBytes) {
@@ -103,12 +101,6 @@ std::uint16_t Answer(DataEnd end) {
 
 }  // namespace
 
-void ForgetDecoderState() {
-    std::memset(State.strings.length, 0, sizeof State.strings.length);
-    std::memset(State.strings.link, 0, sizeof State.strings.link);
-    State.rows.base = nullptr;
-}
-
 std::uint16_t DoImage(std::FILE* fh) {
     std::printf("Image #%ld encountered.\n", static_cast<long>(ImageNumber));
     ++ImageNumber;
@@ -120,7 +112,7 @@ std::uint16_t DoImage(std::FILE* fh) {
                 int{wrap16(idesc.id_Top + idesc.id_Height - 1)}, firstPass == 1 ? "" : "not ");
 
     const std::int16_t colours = ReadLocalColours(fh);
-    StartRaster(State.rows, firstPass);
+    StartImageRows(firstPass);
 
     const int minimum = std::fgetc(fh);
     if (minimum == EOF) ERROR("\n......I/O Error during decompression.\n");
@@ -130,6 +122,5 @@ std::uint16_t DoImage(std::FILE* fh) {
     CodeSize = static_cast<std::uint8_t>(codes.firstWidth);
     EOFCode = static_cast<std::int16_t>(codes.endCode);
     ResetCodeReader();
-    State.strings.Reset(codes.pixelMax);
-    return Answer(ReadTheByteAfter(DecodeData(fh, State, codes), fh));
+    return Answer(ReadTheByteAfter(DecodeData(fh, codes), fh));
 }
