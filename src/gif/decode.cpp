@@ -132,54 +132,39 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
 
     // The codes are taken by their place in the sub-block, four at a time from one load
     // while all four lie in it, so that taking one does not wait for the one before. Those
-    // taken past a code that widens the codes, or one that is not placed here, are dropped,
-    // and taken again from the place after it. The four steps are written out, each with its
-    // own shift, so that the compiler keeps them in one straight run.
+    // taken past a code that widens the codes are dropped, and taken again from the place
+    // after it. Near the sub-block's end a code goes through the code reader.
     CodeCursor cursor{};
     cursor.Load();
     std::uint32_t place = cursor.Place();
     std::uint32_t end = as_unsigned16(CompDataCount) * 8U;
     std::uint32_t code = first;
-    if (step(code) != 0) {
-        for (;;) {
-            const unsigned width = codes.width;
-            const std::uint32_t mask = codes.mask;
-            if (place + 4 * width <= end) {
-                const std::uint64_t bits = BitsAt(place);
-                code = static_cast<std::uint32_t>(bits) & mask;
-                place += width;
-                int done = step(code);
-                if (done != 1) {
-                    if (done == 0) break;
-                    continue;
-                }
-                code = static_cast<std::uint32_t>(bits >> width) & mask;
-                place += width;
-                done = step(code);
-                if (done != 1) {
-                    if (done == 0) break;
-                    continue;
-                }
-                code = static_cast<std::uint32_t>(bits >> 2 * width) & mask;
-                place += width;
-                done = step(code);
-                if (done != 1) {
-                    if (done == 0) break;
-                    continue;
-                }
-                code = static_cast<std::uint32_t>(bits >> 3 * width) & mask;
-                place += width;
-                if (step(code) == 0) break;
-            } else {
-                const Taken taken = CodeAcross(fh, place, width, mask);
-                code = taken.code;
-                place = taken.place;
-                end = as_unsigned16(CompDataCount) * 8U;
-                if (step(code) == 0) break;
-            }
+    std::uint64_t bits = 0;
+    unsigned held = 0;  // codes still in bits
+    bool moved = false;
+    for (;;) {
+        const int done = step(code);
+        if (done == 0) break;
+        moved = true;
+        if (done == 2) held = 0;
+        const unsigned width = codes.width;
+        if (held == 0 && place + 4 * width > end) {
+            const Taken taken = CodeAcross(fh, place, width, codes.mask);
+            code = taken.code;
+            place = taken.place;
+            end = as_unsigned16(CompDataCount) * 8U;
+            continue;
         }
-        CodeCursor::At(place).Store();
+        if (held == 0) {
+            bits = BitsAt(place);
+            held = 4;
+        }
+        code = static_cast<std::uint32_t>(bits) & codes.mask;
+        bits >>= width;
+        --held;
+        place += width;
     }
+    if (moved) CodeCursor::At(place).Store();
     raster.x = static_cast<std::uint32_t>(out - base);
     carry = Carry{codes, oldCode, oldLength, finChar};
     return code;
