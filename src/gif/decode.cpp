@@ -139,29 +139,19 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
     std::uint32_t place = cursor.Place();
     std::uint32_t end = as_unsigned16(CompDataCount) * 8U;
     std::uint32_t code = first;
-    std::uint64_t bits = 0;
-    unsigned held = 0;  // codes still in bits
     bool moved = false;
     for (;;) {
-        const int done = step(code);
-        if (done == 0) break;
+        if (step(code) == 0) break;
         moved = true;
-        if (done == 2) held = 0;
         const unsigned width = codes.width;
-        if (held == 0 && place + 4 * width > end) {
+        if (place + width > end) {
             const Taken taken = CodeAcross(fh, place, width, codes.mask);
             code = taken.code;
             place = taken.place;
             end = as_unsigned16(CompDataCount) * 8U;
             continue;
         }
-        if (held == 0) {
-            bits = BitsAt(place);
-            held = 4;
-        }
-        code = static_cast<std::uint32_t>(bits) & codes.mask;
-        bits >>= width;
-        --held;
+        code = static_cast<std::uint32_t>(BitsAt(place)) & codes.mask;
         place += width;
     }
     if (moved) CodeCursor::At(place).Store();
