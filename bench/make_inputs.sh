@@ -34,6 +34,6 @@ if [ ! -f "$dir/screen.gif" ]; then
     mv "$dir/screen.part.gif" "$dir/screen.gif"
 fi
 
-# Small pictures, where the cost of each image's setting up shows.
-[ -f "$dir/photo320.gif" ] || "$IM" "$dir/photo.gif" -resize '320x240!' -colors 256 GIF87:"$dir/photo320.gif"
-[ -f "$dir/photo64.gif" ] || "$IM" "$dir/photo.gif" -resize '64x64!' -colors 256 GIF87:"$dir/photo64.gif"
+# Small pictures of the same kind as photo.gif, where the cost of each image's setting up shows.
+[ -f "$dir/photo320.gif" ] || "$IM" -size 320x240 -seed 7 plasma:fractal -colors 256 GIF87:"$dir/photo320.gif"
+[ -f "$dir/photo64.gif" ] || "$IM" -size 64x64 -seed 7 plasma:fractal -colors 256 GIF87:"$dir/photo64.gif"

@@ -130,10 +130,10 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
         return widened ? 2 : 1;
     };
 
-    // The codes are taken by their place in the sub-block, four at a time from one load
-    // while all four lie in it, so that taking one does not wait for the one before. Those
-    // taken past a code that widens the codes are dropped, and taken again from the place
-    // after it. Near the sub-block's end a code goes through the code reader.
+    // The codes are taken by their place in the sub-block, each with one load of the eight
+    // bytes from its first (the slack after the sub-block keeps the load inside CompData),
+    // so that taking one does not wait for the one before. A code that may run past the
+    // sub-block in hand goes through the code reader.
     CodeCursor cursor{};
     cursor.Load();
     std::uint32_t place = cursor.Place();
