@@ -167,7 +167,7 @@ class FitViewer(model.Viewer):
 
     def render(self):
         if not self.fit:
-            return super().render()
+            return self.classic_render() if self.colour is not None else super().render()
         w, h, dx = self.pic.width, self.pic.height, self.fdx
         dy = 2 * dx
         if self.f and self.adj:  # a measuring pass measures the half blocks afresh
@@ -213,6 +213,61 @@ class FitViewer(model.Viewer):
         l = self.focus_half(lower[0], lower[1])
         if self.adj == 0:
             self.emit(best, halves=(u, l))
+
+    # The classic view in colour: 16-bit positions, the cell and the line past the edge.
+    def classic_render(self):
+        w, h = self.pic.width, self.pic.height
+        if self.f and self.adj:
+            self.hbot, self.htop = 256, 0
+        y, j = self.iy, 0
+        while j < self.gy:
+            if self.flag == "c":
+                self.capture += b"\n"
+            if self.adj == 0:
+                self.out += b"\n"
+            self.last = (None, None)
+            x, i = self.ix, 0
+            while i < self.gx:
+                self.classic_cell(x, y)
+                x, i = model.s16(x + self.dx), i + 1
+                if model.u16(x) > w:
+                    break
+            if self.adj == 0 and self.last[0] is not None:
+                self.out += b"\x1b[0m"
+            y, j = model.s16(y + self.dy), j + 1
+            if model.u16(y) > h:
+                break
+
+    def classic_cell(self, x, y):
+        p = self.pic
+        if self.f == 0:
+            c = p.pixel(x, y)
+            z = {2: (c[2] + c[1]) // 2, 3: (c[2] + c[0]) // 2, 4: (c[1] + c[0]) // 2}.get(self.cc, grey(c))
+            lower = p.pixel(x, model.s16(y + self.dx))
+            self.emit(z, c, (self.fuzzy_half(c), self.fuzzy_half(lower)) if self.blocks else None)
+            return
+        samples = [p.pixel(model.s16(x + i), model.s16(y + j)) for j in range(self.dy) for i in range(self.dx)]
+        best = 0
+        for n, c in enumerate(samples, 1):  # the running mean, truncated at every sample
+            best = (best * (n - 1) + grey(c)) // n
+        best = self.stretch(best)
+        if not self.blocks:
+            if self.adj == 0:
+                self.emit(best, tuple(sum(c[k] for c in samples) // len(samples) for k in range(3)))
+            return
+        halves = []
+        for top in (y, model.s16(y + self.dx)):
+            inside = [p.pixel(model.s16(x + i), model.s16(top + j)) for j in range(self.dx) for i in range(self.dx)
+                      if model.u16(x + i) < p.width and model.u16(top + j) < p.height]
+            if inside:
+                z = sum(grey(c) for c in inside) // len(inside)
+                colour = tuple(sum(c[k] for c in inside) // len(inside) for k in range(3))
+            else:  # no pixel inside the picture: its top-left sample
+                colour = p.pixel(x, top)
+                z = grey(colour)
+            halves.append(self.focus_half(z, colour))
+        if self.adj == 0:
+            self.emit(best, halves=tuple(halves))
 
 
 class Gif89:
@@ -282,11 +337,13 @@ def screen_session(fixture_name, stdin, gx=79, gy=24, colour=None, blocks=False,
     return gif.report + bytes(viewer.out) + b"End of GIF session\n", viewer.capture
 
 
-def session(fixture_name, stdin, gx=79, gy=24, colour=None, blocks=False, name=b"input.gif"):
-    """Expected (stdout, quibras) of a --fit run on a GIF87a fixture that reaches its trailer."""
+def session(fixture_name, stdin, gx=79, gy=24, colour=None, blocks=False, name=b"input.gif", fit=True):
+    """Expected (stdout, quibras) of a run on a GIF87a fixture that reaches its trailer: with
+    --fit, or the classic view in colour."""
     gif = model.Gif(open(os.path.join(DATA, fixture_name + ".gif"), "rb").read())
     assert gif.trailer
     canvas = model.Canvas(gif, fixture_name)
     viewer = FitViewer(canvas, Picture.last_image(gif, canvas), gx, gy, name, colour, blocks)
+    viewer.fit = viewer.fit and fit
     viewer.run(stdin)
     return gif.report + bytes(viewer.out) + b"End of GIF session\n", viewer.capture

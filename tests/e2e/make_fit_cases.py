@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the end-to-end case folders of the whole-picture view, colour and half blocks
-(cases/fit-*), their expected output from fit_model.py, which
+(cases/fit-*, cases/colour-view-*, cases/blocks-view-*), their expected output from fit_model.py, which
 works from ImageMagick's pixel dumps. Run it after changing a case; the folders are committed.
 """
 import glob
@@ -11,7 +11,7 @@ import fit_model
 
 CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
 
-PREFIX = "fit-"
+PREFIXES = ("fit-", "colour-view-", "blocks-view-")
 
 
 def case(name, stdout, args, fixture, stdin, quibras):
@@ -28,7 +28,7 @@ def case(name, stdout, args, fixture, stdin, quibras):
 def fit(name, fixture, stdin, gx=None, gy=None, options=("--fit",), colour=None, blocks=False, env=None):
     size = [] if gx is None else [str(gx), str(gy)]
     out, cap = fit_model.session(fixture, stdin, 79 if gx is None else gx, 24 if gy is None else gy,
-                                 colour, blocks)
+                                 colour, blocks, fit="--fit" in options)
     case(name, out, args=list(options) + ["input.gif"] + size, fixture=fixture + ".gif", stdin=stdin,
          quibras=cap)
     if env:
@@ -38,7 +38,7 @@ def fit(name, fixture, stdin, gx=None, gy=None, options=("--fit",), colour=None,
 
 def main():
     for d in glob.glob(os.path.join(CASES, "*")):
-        if os.path.basename(d).startswith(PREFIX):
+        if os.path.basename(d).startswith(PREFIXES):
             shutil.rmtree(d)
     # far smaller than the view, square-ish, wide, tall and far larger; default size and size words
     fit("fit-far-smaller", "two", b"v\nf\n")
@@ -85,6 +85,13 @@ def main():
     out, cap = fit_model.screen_session("wide-screen", b"f\nzzrd\nZ\n")
     case("fit-gif89a-zoom-and-pan-a-screen", out, ["--gif89a", "--fit", "input.gif"], "wide-screen.gif",
          b"f\nzzrd\nZ\n", cap)
+    # the classic view in colour and in half blocks: its cells, the cell past the edge, its pans
+    for mode in ("24bit", "256"):
+        fit(f"colour-view-{mode}", "shapes16", b"v\n2\ni\nf\nc\nz\nd\n", 10, 5, (f"--colour={mode}",), mode)
+        fit(f"blocks-view-{mode}", "w95", b"v\nf\nc\nzz\nr\n", 14, 4, (f"--colour={mode}", "--blocks"), mode, True,
+            {"LC_ALL": "C.UTF-8"})
+    fit("colour-view-image-inside-a-larger-screen", "offset", b"v\nf\nzzzz\n", None, None, ("--colour=24bit",),
+        "24bit")
     # half blocks need colour and a UTF-8 locale
     fit("fit-blocks-without-colour", "shapes16", b"v\nf\n", 30, 10, ("--fit", "--blocks"), None, False,
         {"LC_ALL": "C.UTF-8"})
