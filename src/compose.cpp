@@ -67,6 +67,7 @@ void Release(Saved& saved) {
 
 // Disposal 2: the rectangle back to background. Rows never drawn are background already.
 void ClearToBackground(const Rectangle& r) {
+    if (r.width == 0) return;  // (its left edge may lie past the screen)
     const std::uint32_t from = std::max(r.top, DrawnTop);
     const std::uint32_t to = std::min(r.top + r.height, DrawnEnd);
     for (std::uint32_t y = from; y < to; ++y) std::memset(ScreenRow(y) + r.left, 0, r.width * sizeof(ScreenPixel));
