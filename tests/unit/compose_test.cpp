@@ -238,6 +238,10 @@ TEST(Gif89a, PixelsOffTheScreenAreClipped) {
          {Blue, Blue, Blue, Blue, Blue, Blue, Red, Green}},
         {"at the far left", Image(65535, 0, 3, 1, {1, 1, 1}), std::vector<Colour>(8, Blue)},
         {"far below", Image(0, 65535, 1, 2, {1, 1}), std::vector<Colour>(8, Blue)},
+        {"cleared off the screen", Control(Dispose(2), 0) + Image(65535, 65535, 3, 1, {1, 1, 1}) + Image(0, 0, 1, 1, {2}),
+         {Green, Blue, Blue, Blue, Blue, Blue, Blue, Blue}},
+        {"kept off the screen", Control(Dispose(3), 0) + Image(4, 0, 3, 1, {1, 1, 1}) + Image(0, 0, 1, 1, {2}),
+         {Green, Blue, Blue, Blue, Blue, Blue, Blue, Blue}},
     };
     for (const auto& c : cases) EXPECT_EQ(Composed(Screen89(4, 2) + c.image + Trailer), c.shown) << c.what;
 }
