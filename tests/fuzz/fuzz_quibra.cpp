@@ -77,7 +77,7 @@ std::int64_t Cells(std::int16_t width, std::int16_t height) {
     return std::int64_t{width > 0 ? width : 0} * (height > 0 ? height : 0);
 }
 constexpr std::int64_t MostCells = 1 << 15;  // 32767 by 1, 181 by 181, or 1 by 32767
-constexpr std::int64_t Budget = std::int64_t{1} << 25;
+constexpr std::int64_t Budget = std::int64_t{1} << 23;
 
 // The script the viewer reads, cut where the run's passes would have cost more than the
 // budget. Standard input reads it through a stream of the harness, so that the cut is made
