@@ -14,6 +14,7 @@
 #include "driver.h"
 #include "options.h"
 #include "support.h"
+#include "view_fixture.h"
 #include "viewer/colour.h"
 #include "viewer/viewer.h"
 
@@ -64,7 +65,7 @@ TEST(Nearest256, CubeOrGreyRampBySquaredDistance) {
     }
 }
 
-class Colour : public testing::Test {
+class Colour : public ViewTest {
 protected:
     void SetUp() override {
         ResetState();
@@ -74,23 +75,6 @@ protected:
     void TearDown() override {
         Opt = Options{};
         unsetenv("LC_ALL");
-    }
-    void Image(std::uint16_t w, std::uint16_t h) {
-        ReleaseCanvas();
-        NewCanvas(w, h);
-        idesc = ImageDesc{0, 0, w, h, 0};
-    }
-    std::string Pass() {
-        return Printed([&] { RenderPass(vs); });
-    }
-    std::string Focus() {
-        vs.f = 1;
-        vs.adj = 1;
-        vs.top = 0;
-        vs.bot = 256;
-        EXPECT_EQ(Pass(), "");
-        vs.adj = 0;
-        return Pass();
     }
     // What a capture pass appends to "quibras", made in a folder of its own.
     std::string Captured() {
@@ -113,7 +97,6 @@ protected:
         rmdir(folder);
         return bytes;
     }
-    ViewState vs;
 };
 
 TEST_F(Colour, EachCharacterInItsSamplesColourAndAnEscapeOnlyWhereTheColourChanges) {

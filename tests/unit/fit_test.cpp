@@ -8,11 +8,12 @@
 #include "driver.h"
 #include "options.h"
 #include "support.h"
+#include "view_fixture.h"
 #include "viewer/viewer.h"
 
 namespace {
 
-class Fit : public testing::Test {
+class Fit : public ViewTest {
 protected:
     void SetUp() override {
         ResetState();
@@ -25,35 +26,10 @@ protected:
     }
     // A w by h image filling its screen; index i is the grey (i, i, i).
     void Image(std::uint16_t w, std::uint16_t h) {
-        ReleaseCanvas();
-        NewCanvas(w, h);
-        idesc = ImageDesc{0, 0, w, h, 0};
+        ViewTest::Image(w, h);
         for (int i = 0; i < 256; ++i) LocalColourTable[i] = RGB{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
     }
     void Set(int x, int y, std::uint8_t index) { BitPlane[y][x] = index; }
-    std::string Pass() {
-        return Printed([&] { RenderPass(vs); });
-    }
-    // A measuring pass, then the drawing pass after it.
-    std::string Focus() {
-        vs.f = 1;
-        vs.adj = 1;
-        vs.top = 0;
-        vs.bot = 256;
-        EXPECT_EQ(Pass(), "");
-        vs.adj = 0;
-        return Pass();
-    }
-    static std::vector<std::size_t> LineLengths(const std::string& out) {
-        std::vector<std::size_t> lengths;
-        for (std::size_t at = out.find('\n'); at != std::string::npos;) {
-            const std::size_t next = out.find('\n', at + 1);
-            lengths.push_back((next == std::string::npos ? out.size() : next) - at - 1);
-            at = next;
-        }
-        return lengths;
-    }
-    ViewState vs;
 };
 
 TEST_F(Fit, FirstViewTakesTheSmallestCellThatShowsTheWholePicture) {

@@ -7,32 +7,18 @@
 #include "canvas.h"
 #include "driver.h"
 #include "support.h"
+#include "view_fixture.h"
 #include "viewer/viewer.h"
 
 namespace {
 
-class Render : public testing::Test {
+class Render : public ViewTest {
 protected:
     // An image of the given size filling a screen of that size, every cell index 0.
     void Image(std::uint16_t w, std::uint16_t h) {
         ResetState();
-        NewCanvas(w, h);
-        idesc = ImageDesc{0, 0, w, h, 0};
+        ViewTest::Image(w, h);
     }
-    std::string Pass() {
-        return Printed([&] { RenderPass(vs); });
-    }
-    // Characters on each line of a printed pass.
-    static std::vector<std::size_t> LineLengths(const std::string& out) {
-        std::vector<std::size_t> lengths;
-        for (std::size_t at = out.find('\n'); at != std::string::npos;) {
-            const std::size_t next = out.find('\n', at + 1);
-            lengths.push_back((next == std::string::npos ? out.size() : next) - at - 1);
-            at = next;
-        }
-        return lengths;
-    }
-    ViewState vs;
 };
 
 TEST_F(Render, CellsPerLineAndLinesPerPass) {
