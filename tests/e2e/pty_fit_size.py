@@ -9,12 +9,12 @@ dx * width >= W and 2 dx * height >= H, each line ceil(W / dx) cells, ceil(H / 2
 import fcntl
 import os
 import pty
-import select
 import struct
 import subprocess
 import sys
 import termios
-import time
+
+from ptyio import read_until
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 PROMPT = b"Quibra19 (vi)ew (fF)ocus (zZ)oom (c)opy (l,r,u,d)=PAN (q)uit (h)elp: "
@@ -28,22 +28,6 @@ def first_view(width, height, picture):
     return min(-(-w // dx), width), min(-(-h // (2 * dx)), height)
 
 
-def read_until(fd, marker, seen, seconds=10, times=1):
-    deadline = time.monotonic() + seconds
-    while seen.count(marker) < times:
-        left = deadline - time.monotonic()
-        if left <= 0:
-            sys.exit(f"timed out waiting for {marker!r}; screen so far:\n{seen.decode(errors='replace')}")
-        ready, _, _ = select.select([fd], [], [], left)
-        if ready:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                chunk = b""
-            if not chunk:
-                sys.exit(f"the program ended before {marker!r}:\n{seen.decode(errors='replace')}")
-            seen += chunk
-    return seen
 
 
 def picture_of(screen):

@@ -6,29 +6,13 @@ the terminal before the program waits for input.
 """
 import os
 import pty
-import select
 import sys
-import time
+
+from ptyio import read_until
 
 PROMPT = b"(q)uit (h)elp: "
 
 
-def read_until(fd, marker, seen, seconds=10):
-    deadline = time.monotonic() + seconds
-    while marker not in seen:
-        left = deadline - time.monotonic()
-        if left <= 0:
-            sys.exit(f"timed out waiting for {marker!r}; screen so far:\n{seen.decode(errors='replace')}")
-        ready, _, _ = select.select([fd], [], [], left)
-        if ready:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                chunk = b""
-            if not chunk:
-                sys.exit(f"the program ended before {marker!r}:\n{seen.decode(errors='replace')}")
-            seen += chunk
-    return seen
 
 
 def main():
