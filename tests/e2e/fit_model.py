@@ -307,10 +307,8 @@ class Gif89:
             left, top, w, h = (data[at + 1 + 2 * k] | data[at + 2 + 2 * k] << 8 for k in range(4))
             iinfo = data[at + 9]
             at += 10
-            self.report += b"Image #%d encountered.\n" % number
+            self.report += model.image_report(number, left, top, w, h, iinfo)
             number += 1
-            self.report += b"Xpos from %d to %d, Ypos from %d to %d, %sinterlaced.\n" % (
-                model.s16(left), model.s16(left + w - 1), model.s16(top), model.s16(top + h - 1), b"" if iinfo & 0x40 else b"not ")
             if iinfo & 0x80:
                 self.report += b"Local colour map contains %d entries.\n" % (2 << (iinfo & 7))
                 at += 3 * (2 << (iinfo & 7))

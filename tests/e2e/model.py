@@ -35,6 +35,12 @@ def tdiv(a, b):
     return q if (a >= 0) == (b >= 0) else -q
 
 
+def image_report(number, left, top, w, h, iinfo):
+    """The two report lines of image number at (left, top), w by h, with the info byte iinfo."""
+    return b"Image #%d encountered.\n" % number + b"Xpos from %d to %d, Ypos from %d to %d, %sinterlaced.\n" % (
+        s16(left), s16(left + w - 1), s16(top), s16(top + h - 1), b"" if iinfo & 0x40 else b"not ")
+
+
 class Gif:
     """The header, colour tables and image rectangles of a well-formed GIF87a file."""
 
@@ -62,10 +68,8 @@ class Gif:
             left, top, w, h = (data[at + 1 + 2 * k] | data[at + 2 + 2 * k] << 8 for k in range(4))
             iinfo = data[at + 9]
             at += 10
-            self.report += b"Image #%d encountered.\n" % number
+            self.report += image_report(number, left, top, w, h, iinfo)
             number += 1
-            self.report += b"Xpos from %d to %d, Ypos from %d to %d, %sinterlaced.\n" % (
-                s16(left), s16(left + w - 1), s16(top), s16(top + h - 1), b"" if iinfo & 0x40 else b"not ")
             if iinfo & 0x80:
                 m = 2 << (iinfo & 7)
                 self.report += b"Local colour map contains %d entries.\n" % m
