@@ -63,22 +63,23 @@ void FocusTurn(ViewState& vs) {
     RenderPass(vs);
 }
 
-double Turn(const Options& options, std::int16_t width, std::int16_t height, int rounds = 15) {
+// Median milliseconds of pass on the first view at width by height under the options.
+template <typename Pass>
+double Timed(const Options& options, std::int16_t width, std::int16_t height, Pass pass, int rounds) {
     Opt = options;
     gx = width;
     gy = height;
     ViewState vs;
     FitFirstView(vs);
-    return Median(rounds, [&] { FocusTurn(vs); });
+    return Median(rounds, [&] { pass(vs); });
+}
+
+double Turn(const Options& options, std::int16_t width, std::int16_t height, int rounds = 15) {
+    return Timed(options, width, height, FocusTurn, rounds);
 }
 
 double Fuzzy(const Options& options, std::int16_t width, std::int16_t height, int rounds = 15) {
-    Opt = options;
-    gx = width;
-    gy = height;
-    ViewState vs;
-    FitFirstView(vs);
-    return Median(rounds, [&] { RenderPass(vs); });
+    return Timed(options, width, height, [](ViewState& vs) { RenderPass(vs); }, rounds);
 }
 
 }  // namespace
