@@ -76,12 +76,12 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
     // Where there is no row, nothing fits in it, and every string goes through PlaceAcross.
     std::uint8_t* base = nullptr;
     std::uint8_t* out = nullptr;
-    std::uint8_t* clear = nullptr;   // below this, a short string ends inside the row
+    std::uint8_t* chunkRoom = nullptr;  // below this, a chunk written at out ends inside the row
     std::uint8_t* rowEnd = nullptr;
     auto takeRow = [&] {
         base = raster.base != nullptr ? raster.base : State.rows.own;
         out = base + raster.x;
-        clear = base + (raster.width > ChunkPixels ? raster.width - ChunkPixels : 0);
+        chunkRoom = base + (raster.width > ChunkPixels ? raster.width - ChunkPixels : 0);
         rowEnd = base + raster.width;
     };
     takeRow();
@@ -106,7 +106,7 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
     // done), 1 when it is, 2 when that also widened the codes.
     auto step = [&](std::size_t code) __attribute__((always_inline)) -> int {
         const std::size_t length = table.length[code];
-        if (length - 1U < ChunkPixels && out < clear) [[likely]] {  // a short string
+        if (length - 1U < ChunkPixels && out < chunkRoom) [[likely]] {  // a short string
             const Chunk& chunk = table.last[code];
             finChar = chunk.pixel[0];
             std::memcpy(out, chunk.pixel, ChunkPixels);

@@ -13,6 +13,7 @@
 #include "table.h"
 
 DecoderSetup Setup;
+static_assert(DecoderSetup{}.longestString == ClassicLongestString, "the classic program's longest string");
 
 namespace {
 
