@@ -15,6 +15,7 @@ namespace {
 termios Saved;                        // the terminal's settings when the keyboard was taken
 volatile std::sig_atomic_t Raw = 0;  // not 0 while single keys may be in force
 int Wake[2] = {-1, -1};               // written by the signal handlers, polled by the key reader
+volatile std::sig_atomic_t Plain = 0;  // not 0: a signal sets the terminal's colour back to plain
 
 // Everything below that a signal handler reaches is async-signal-safe.
 
@@ -31,6 +32,14 @@ void TakeRaw() {
     raw.c_cc[VTIME] = 0;
     Raw = 1;  // set first: a signal in between gives back settings that are still the saved ones
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+// A picture cut short in the middle of a coloured line leaves that colour set at the terminal.
+void PlainColour() {
+    if (Plain == 0) return;
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, "\x1b[0m", 4);
+    errno = saved;
 }
 
 void Notify() {
@@ -50,6 +59,7 @@ void Handle(int signal, void (*handler)(int), int flags) {
 // SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE: the handler is reset on entry and the signal not held back, so raising
 // it again ends the process with that signal's status.
 void OnEnd(int signal) {
+    PlainColour();
     GiveBack();
     raise(signal);
 }
@@ -58,6 +68,7 @@ void OnEnd(int signal) {
 void OnStop(int) {
     const int saved = errno;
     const bool wasRaw = Raw != 0;
+    PlainColour();
     GiveBack();
     Handle(SIGTSTP, SIG_DFL, 0);
     raise(SIGTSTP);  // held back while this handler runs, until the mask lets it through
@@ -81,7 +92,22 @@ bool Ignored(int signal) {
 
 void GiveBackAtExit() { GiveBack(); }
 
+// The handlers of the signals that end the program, set once.
+void HandleEnds() {
+    static bool handled = false;
+    if (handled) return;
+    handled = true;
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
+        if (!Ignored(signal)) Handle(signal, OnEnd, SA_RESETHAND | SA_NODEFER);
+    }
+}
+
 }  // namespace
+
+void PlainColourOnSignal() {
+    Plain = 1;
+    HandleEnds();
+}
 
 bool TakeKeyboard() {
     static bool taken = false;
@@ -95,9 +121,7 @@ bool TakeKeyboard() {
     for (int end : Wake) fcntl(end, F_SETFD, FD_CLOEXEC);
     taken = true;
     std::atexit(GiveBackAtExit);  // a fatal message ends the process through exit
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
-        if (!Ignored(signal)) Handle(signal, OnEnd, SA_RESETHAND | SA_NODEFER);
-    }
+    HandleEnds();
     if (!Ignored(SIGTSTP)) Handle(SIGTSTP, OnStop, SA_RESTART);
     Handle(SIGWINCH, OnResize, SA_RESTART);
     TakeRaw();

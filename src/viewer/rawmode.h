@@ -9,6 +9,11 @@
 // changed, when standard input is no terminal.
 bool TakeKeyboard();
 
+// For a coloured picture at a terminal: the signals above that end the program first set the
+// terminal's colour back to plain, so that what follows the program is not drawn in the colour
+// of a line it was cut short in.
+void PlainColourOnSignal();
+
 // Gives the terminal its saved settings back; nothing when they are in force already.
 void RestoreTerminal();
 

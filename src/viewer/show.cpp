@@ -91,6 +91,7 @@ void show(const char* name) {
     ViewState vs;
     FitFirstView(vs);
     Input input = Input::Classic;
+    if (Opt.colour != ColourMode::Off && isatty(STDOUT_FILENO) != 0) PlainColourOnSignal();
     if (Opt.keys) input = TakeKeyboard() ? Input::Keyboard : Input::Script;
     if (input == Input::Keyboard) {
         // at a terminal the picture is there at once, and redrawn in place when both ends are one
