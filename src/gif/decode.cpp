@@ -52,8 +52,8 @@ struct Placed {
     std::uint8_t finChar;
 };
 
-// A string with a length that does not end inside the row: gathered whole, then placed
-// across the row's end (or dropped where there is no row).
+// A string with a length that does not end inside the strip's room: gathered whole, then
+// placed once the strip's complete rows have gone (or dropped where there is no row).
 [[gnu::noinline]] Placed PlaceAcross(RasterCursor raster, std::size_t code, std::size_t length) {
     WriteString(State.strings, code, length, State.gathered);
     raster = Put(State.rows, raster, State.gathered, static_cast<std::uint32_t>(length));
@@ -73,23 +73,23 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
     std::size_t oldCode = carry.oldCode;
     std::size_t oldLength = carry.oldLength;
     std::uint8_t finChar = carry.finChar;
-    // Where there is no row, nothing fits in it, and every string goes through PlaceAcross.
+    // Where there is no strip, nothing fits in it, and every string goes through PlaceAcross.
     std::uint8_t* base = nullptr;
     std::uint8_t* out = nullptr;
-    std::uint8_t* chunkRoom = nullptr;  // below this, a chunk written at out ends inside the row
-    std::uint8_t* rowEnd = nullptr;
+    std::uint8_t* chunkRoom = nullptr;  // below this, a chunk written at out ends inside the strip
+    std::uint8_t* rowEnd = nullptr;     // the strip's end
     auto takeRow = [&] {
         base = raster.base != nullptr ? raster.base : State.rows.own;
         out = base + raster.x;
-        chunkRoom = base + (raster.width > ChunkPixels ? raster.width - ChunkPixels : 0);
-        rowEnd = base + raster.width;
+        chunkRoom = base + (raster.end > ChunkPixels ? raster.end - ChunkPixels : 0);
+        rowEnd = base + raster.end;
     };
     takeRow();
 
-    // Places a string of the given length with room for a chunk after it, or across the
-    // row's end.
+    // Places a string of the given length where it ends with room for a chunk after it, or
+    // once the strip's complete rows have gone.
     auto placeLonger = [&](std::size_t code, std::size_t length) __attribute__((always_inline)) {
-        if (static_cast<std::ptrdiff_t>(length) < rowEnd - out) {  // (a row that ends goes on to the next)
+        if (static_cast<std::ptrdiff_t>(length) < rowEnd - out) {
             WriteString(table, code, length, out);
             finChar = *out;
             out += length;
@@ -111,7 +111,7 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
             finChar = chunk.pixel[0];
             std::memcpy(out, chunk.pixel, ChunkPixels);
             out += length;
-        } else if (length - 1U < longest) {  // a longer one, or one that reaches the row's end
+        } else if (length - 1U < longest) {  // a longer one, or one that reaches the strip's end
             placeLonger(code, length);
         } else if (length == 0 && code == codes.freeCode && oldLength - 1U < longest - 1U) {
             // The code about to be defined is the previous string and its first pixel: it is
@@ -218,7 +218,7 @@ DataEnd DecodeData(std::FILE* fh, const ImageCodes& image) {
     // The code before the first: a stream that does not open with a clear code starts from
     // code 0 and pixel 0 (first code not a clear code).
     Carry carry{CodeWidth{image.firstFree, image.firstWidth, firstMask}, 0, table.length[0], 0};
-    RasterCursor raster = RasterCursor::Here(State.rows);
+    RasterCursor raster = RasterCursor::Start(State.rows);
     DataEnd end = DataEnd::EndCode;
     std::uint32_t code = ReadCode(fh, carry.codes.width);
     for (;;) {
@@ -254,8 +254,7 @@ DataEnd DecodeData(std::FILE* fh, const ImageCodes& image) {
         carry.oldLength = table.length[code];
         code = ReadCode(fh, carry.codes.width);
     }
-    raster.Store();
-    PartialRow(State.rows);
+    EndStrip(State.rows, raster);
     CodeSize = static_cast<std::uint8_t>(carry.codes.width);
     return end;
 }

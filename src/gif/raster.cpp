@@ -1,5 +1,5 @@
-// Raster placement: the row and pass logic at the end of each image row, the rows' way onto
-// the canvas, and strings that reach a row's end.
+// Raster placement: the row and pass logic at the end of each image row, the strip of rows
+// and their way onto the canvas.
 #include "raster.h"
 
 #include <algorithm>
@@ -12,14 +12,15 @@ std::uint16_t interleave;
 namespace {
 
 void FindRow(RowPlace& row) {
-    row.base = interleave < PassesDone && Ypos < idesc.id_Height ? row.own : nullptr;
+    const bool rows = idesc.id_Width > 0 && idesc.id_Height > 0;  // (zero-size image: no row to fill)
+    row.base = rows && interleave < PassesDone && Ypos < idesc.id_Height ? row.own : nullptr;
 }
 
 // Puts count pixels from image column 0 of the row at Ypos in their place.
-void PlaceRow(const RowPlace& row, std::uint32_t count) {
-    if (count == 0 || row.base == nullptr) return;
+void PlaceRow(const std::uint8_t* pixels, std::uint32_t count) {
+    if (count == 0 || interleave >= PassesDone || Ypos >= idesc.id_Height) return;
     if (Setup.rowDone != nullptr) {  // rows handed over: the receiver clips to its own screen
-        Setup.rowDone(Ypos, row.base, count);
+        Setup.rowDone(Ypos, pixels, count);
         return;
     }
     // Guarded store: only a canvas row that exists, and on it columns up to gd_Width (its
@@ -30,25 +31,16 @@ void PlaceRow(const RowPlace& row, std::uint32_t count) {
     const std::uint32_t left = idesc.id_Left;
     const std::uint32_t lastColumn = gdesc.gd_Width;
     if (left <= lastColumn) {
-        std::memcpy(cells + left, row.base, std::min(count, lastColumn + 1 - left));
+        std::memcpy(cells + left, pixels, std::min(count, lastColumn + 1 - left));
     }
     // columns that wrap past 65535 land from column 0 on
     for (std::uint32_t x = MaxRowCells - left; x < count && x + left - MaxRowCells <= lastColumn; ++x) {
-        cells[x + left - MaxRowCells] = row.base[x];
+        cells[x + left - MaxRowCells] = pixels[x];
     }
 }
 
-}  // namespace
-
-void StartRaster(RowPlace& row, std::uint16_t firstPass) {
-    Xpos = 0;
-    Ypos = 0;
-    interleave = firstPass;
-    FindRow(row);
-}
-
-void NextRow(RowPlace& row) {
-    PlaceRow(row, idesc.id_Width);
+// Moves the position to the next row of the image once a row is complete.
+void AdvanceRow(RowPlace& row) {
     Xpos = 0;
     Ypos = static_cast<std::uint16_t>(Ypos + LeaveStep[interleave]);
     // A finished pass moves to the first row of the next; a pass that holds no row is skipped.
@@ -61,25 +53,56 @@ void NextRow(RowPlace& row) {
     FindRow(row);
 }
 
-void PartialRow(const RowPlace& row) {
-    if (Xpos < idesc.id_Width) PlaceRow(row, Xpos);
+// Puts the strip's complete rows in their place; answers how many pixels they held.
+std::uint32_t PlaceCompleteRows(RowPlace& row, std::uint32_t count) {
+    std::uint32_t done = 0;
+    while (row.base != nullptr && count - done >= idesc.id_Width) {
+        PlaceRow(row.own + done, idesc.id_Width);
+        done += idesc.id_Width;
+        AdvanceRow(row);
+    }
+    return done;
+}
+
+}  // namespace
+
+void StartRaster(RowPlace& row, std::uint16_t firstPass) {
+    Xpos = 0;
+    Ypos = 0;
+    interleave = firstPass;
+    FindRow(row);
+}
+
+void NextRow(RowPlace& row) {
+    PlaceRow(row.own, idesc.id_Width);
+    AdvanceRow(row);
 }
 
 RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std::uint32_t count) {
-    at.Store();
-    if (idesc.id_Width == 0) {  // zero-size image: Xpos wraps through 65536 pixels a row
-        for (std::uint32_t k = 0; k < count; ++k) AddPixel(row, pixels[k]);
-        return RasterCursor::Here(row);
+    if (row.base == nullptr) {
+        // zero-size image: the position moves a pixel at a time (Xpos wraps through 65536
+        // pixels a row); once the image is complete, nothing moves (AddPixel drops them)
+        if (interleave < PassesDone) {
+            for (std::uint32_t k = 0; k < count; ++k) AddPixel(row, pixels[k]);
+        }
+        return at;
     }
-    while (count > 0 && interleave < PassesDone) {
-        // the pixels up to the row's end
-        const std::uint32_t x = Xpos;
-        const std::uint32_t n = std::min<std::uint32_t>(count, idesc.id_Width - x);
-        if (row.base != nullptr) std::memcpy(row.base + x, pixels, n);
-        pixels += n;
-        count -= n;
-        Xpos = static_cast<std::uint16_t>(x + n);
-        if (Xpos == idesc.id_Width) NextRow(row);
+    if (at.x + count > at.end - ChunkPixels) {
+        // the complete rows go, and the row in hand moves to the strip's start
+        const std::uint32_t done = PlaceCompleteRows(row, at.x);
+        if (row.base == nullptr) return RasterCursor::Start(row);  // the image is complete
+        std::memmove(row.own, row.own + done, at.x - done);
+        at = RasterCursor{row.base, at.x - done, at.end};
     }
-    return RasterCursor::Here(row);
+    std::memcpy(row.base + at.x, pixels, count);
+    at.x += count;
+    return at;
+}
+
+void EndStrip(RowPlace& row, RasterCursor at) {
+    if (at.base == nullptr) return;  // the position has moved pixel by pixel, or the image is complete
+    const std::uint32_t done = PlaceCompleteRows(row, at.x);
+    if (row.base == nullptr) return;
+    Xpos = static_cast<std::uint16_t>(at.x - done);
+    PlaceRow(row.own + done, Xpos);  // the partial row
 }

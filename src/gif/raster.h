@@ -19,28 +19,39 @@ inline constexpr std::uint8_t LeaveFirst[5] = {0, 0, 4, 2, 1};
 inline constexpr std::uint8_t LeaveStep[5] = {1, 8, 8, 4, 2};
 inline constexpr std::uint16_t PassesDone = 5;
 
-// The image row in hand. Its pixels are gathered in a row of the decoder's own, where a
-// string is copied a whole chunk at a time (the cells after a string may receive stray
-// bytes until the following pixels arrive), and the row goes to the canvas once it is
-// complete, or as far as it came where the pixels stop coming. So the canvas receives
-// exactly what placing the pixels one by one would leave, and only its cells that receive
-// a pixel are touched.
+// The image rows in hand. Their pixels are gathered, one row after another in the order
+// they are decoded, in a strip of the decoder's own, where a string is copied a whole chunk
+// at a time (the cells after a string may receive stray bytes until the following pixels
+// arrive) whatever rows it spans. The strip's complete rows go to the canvas when it fills,
+// and at the end of the data with the last row as far as it came. So the canvas receives
+// exactly what placing the pixels one by one would leave, only its cells that receive a
+// pixel are touched, and no string has to stop at a row's end.
+//
+// The strip starts at column 0 of the row at Ypos. It has room for the widest row's
+// remainder and the longest string after it, so that any string fits once the complete rows
+// have gone; an image of narrower rows uses only the strip's first StripUsed cells, few
+// enough to stay in the processor's nearest cache.
+inline constexpr std::uint32_t StripCells = MaxRowCells + TableSize + ChunkPixels;
+inline constexpr std::uint32_t StripRows = 16384;  // cells of rows that an image's strip holds at least
+inline std::uint32_t StripUsed() {
+    const std::uint32_t rows = idesc.id_Width > StripRows ? idesc.id_Width : StripRows;
+    return rows + TableSize + ChunkPixels;
+}
 struct RowPlace {
-    std::uint8_t* base;  // own, or null when no row of the image is in hand (image complete)
-    alignas(ChunkPixels) std::uint8_t own[MaxRowCells + ChunkPixels];
+    // own, or null when the image has no row to fill (complete, or of zero size)
+    std::uint8_t* base;
+    alignas(ChunkPixels) std::uint8_t own[StripCells + ChunkPixels];
 };
 
 // Sets the position to the image's first row, in plain (0) or interlaced (1) order.
 void StartRaster(RowPlace& row, std::uint16_t firstPass);
 
-// Puts the complete row in its place and moves the position to the next row of the image.
+// Puts the complete row at the strip's start in its place and moves the position to the
+// next row of the image (the strip then starts there).
 void NextRow(RowPlace& row);
 
-// Puts the row in hand in its place as far as it came (partial row): for the end of an
-// image's data inside a row.
-void PartialRow(const RowPlace& row);
-
-// Gathers one pixel under the raster position and moves the position on.
+// Gathers one pixel under the raster position and moves the position on, a pixel at a time
+// (the strip holds the row at Ypos, as far as Xpos).
 inline void AddPixel(RowPlace& row, std::uint8_t index) {
     if (interleave >= PassesDone) return;  // nothing after the last pass: the position no longer moves
     if (Xpos < idesc.id_Width && row.base != nullptr) row.base[Xpos] = index;
@@ -48,19 +59,23 @@ inline void AddPixel(RowPlace& row, std::uint8_t index) {
     if (Xpos == idesc.id_Width) NextRow(row);
 }
 
-// The raster position of the current row, copied into locals so that a decode loop keeps
-// it in registers. Strings that end inside the row are copied straight into it; the rest
+// How far the strip is filled, copied into locals so that a decode loop keeps it in
+// registers. Strings that end before the strip's end are copied straight into it; the rest
 // go through Put.
 struct RasterCursor {
-    std::uint8_t* base;   // the row's column 0, or null
-    std::uint32_t x;
-    std::uint32_t width;  // the row's end: a string that ends there or before lies inside it
+    std::uint8_t* base;  // the strip, or null
+    std::uint32_t x;     // pixels in the strip
+    std::uint32_t end;   // StripUsed(), or 0 without a strip
 
-    static RasterCursor Here(const RowPlace& row) {
-        return RasterCursor{row.base, Xpos, row.base != nullptr ? std::uint32_t{idesc.id_Width} : 0};
+    static RasterCursor Start(const RowPlace& row) {
+        return RasterCursor{row.base, 0, row.base != nullptr ? StripUsed() : 0};
     }
-    void Store() const { Xpos = static_cast<std::uint16_t>(x); }
 };
 
-// Places count pixels (any number) from the cursor on, across rows as the position moves.
+// Places count pixels (at most a table's string) from the cursor on; the strip's complete
+// rows go to the canvas first when they would not fit.
 RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std::uint32_t count);
+
+// Puts the strip's rows in their place at the end of an image's data, the last one as far as
+// it came (partial row), and leaves the raster position after them.
+void EndStrip(RowPlace& row, RasterCursor at);

@@ -52,9 +52,10 @@ int WidthAfter(const Codes& codes, int minCodeSize) {
     return width;
 }
 
+// The pixels 0, 1, 2, ... 255, 0, 1, ...
 std::vector<int> Count(int n) {
     std::vector<int> v;
-    for (int k = 0; k < n; ++k) v.push_back(k);
+    for (int k = 0; k < n; ++k) v.push_back(k % 256);
     return v;
 }
 
@@ -149,6 +150,9 @@ TEST_F(DecoderSetupTest, RowsAreHandedOverInTheOrderTheyAreDecoded) {
         {"surplus of a plain image: rows of the first pass again", 2, 3, 0x00, 8, true,
          {{0, {0, 1}}, {1, {2, 3}}, {2, {4, 5}}, {0, {6, 7}}}},
         {"nothing once the last pass is complete", 2, 2, 0x40, 7, true, {{0, {0, 1}}, {1, {2, 3}}}},
+        {"nothing once the last pass is complete, with many pixels after it", 2, 2, 0x40, 30000, true,
+         {{0, {0, 1}}, {1, {2, 3}}}},
+        {"a plain image of many narrow rows", 3, 9000, 0x00, 27000, false, {}},
         {"the data stops inside a row", 4, 3, 0x00, 6, false, {{0, {0, 1, 2, 3}}, {1, {4, 5}}}},
         {"the data stops at a row's end", 4, 3, 0x00, 8, false, {{0, {0, 1, 2, 3}}, {1, {4, 5, 6, 7}}}},
         {"zero width", 0, 3, 0x00, 5, true, {}},
@@ -165,7 +169,15 @@ TEST_F(DecoderSetupTest, RowsAreHandedOverInTheOrderTheyAreDecoded) {
         // without the end code the terminator comes while a code still needs bits
         Decode(ImageBlock(1000, 1000, c.width, c.height, c.info, {}, 8, SubBlocks(PackCodes(codes))));
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(Handed, c.rows);
+        if (!c.rows.empty() || c.width * c.height == 0) {
+            EXPECT_EQ(Handed, c.rows);
+            continue;
+        }
+        // every row in order, each with its own three pixels
+        ASSERT_EQ(Handed.size(), std::size_t{c.height});
+        for (int r = 0; r < c.height; ++r) {
+            EXPECT_EQ(Handed[std::size_t(r)], (HandedRow{r, {(3 * r) % 256, (3 * r + 1) % 256, (3 * r + 2) % 256}}));
+        }
     }
 }
 
