@@ -1,4 +1,4 @@
-// Benchmark: decoding under --gif89a, onto the screen of colours, beside the classic canvas.
+// Benchmark: decoding under --gif89a, onto the composed screen, beside the classic canvas.
 // Each picture is decoded round after round both ways, the two alternating, with the memory
 // of each kept from round to round; prints the median megapixels a second of each.
 #include <unistd.h>

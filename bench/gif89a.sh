@@ -29,5 +29,5 @@ report = f"{build}/peak-gif89a.txt"
 subprocess.run([peak, report, quibra, "--gif89a", f"{inputs}/photo.89.gif"], input=b"q\n", stdout=subprocess.DEVNULL,
                check=True)
 kib = int(open(report).read().split()[1])
-print(f"\nquibra --gif89a's peak memory for 4096 x 4096: {kib / 1024:.1f} MiB (screen 64.0 MiB; at most 72.0)")
+print(f"\nquibra --gif89a's peak memory for 4096 x 4096: {kib / 1024:.1f} MiB (at most 72.0: 4 bytes a pixel and 8 MiB)")
 PY

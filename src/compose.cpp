@@ -9,6 +9,7 @@
 #include "driver.h"
 
 GraphicControl NextControl;
+OneTableScreen OneTable;
 
 namespace {
 
@@ -41,6 +42,7 @@ void MarkDrawn(std::uint32_t y) {
 // The image being composed.
 GraphicControl Control;
 bool Started = false;            // its first row has come, and what follows is set up
+bool FirstImage = true;          // no image has been composed yet
 ScreenPixel Palette[MaxColours]; // its colour table as screen pixels
 Rectangle Place;
 
@@ -82,6 +84,46 @@ void Restore(const Rectangle& r, const Saved& saved) {
     }
 }
 
+void ReleaseOneTable() {
+    ReleasePixels(reinterpret_cast<ScreenPixel*>(OneTable.indices), OneTable.blockPixels);
+    OneTable = OneTableScreen{};
+}
+
+// The first image starts the screen in one table, in its own, when the block can be had.
+void StartOneTable() {
+    const std::uint64_t pixels = std::uint64_t{gdesc.gd_Width} * gdesc.gd_Height;
+    OneTable.blockPixels = (pixels + sizeof(ScreenPixel) - 1) / sizeof(ScreenPixel);
+    OneTable.indices = reinterpret_cast<std::uint8_t*>(AllocatePixels(OneTable.blockPixels));
+    if (OneTable.indices == nullptr) {
+        OneTable = OneTableScreen{};  // one table refused: the screen is composed in colours from the start
+        return;
+    }
+    OneTable.on = true;
+    std::memcpy(OneTable.table, LocalColourTable, sizeof OneTable.table);
+    OneTable.runs.assign(gdesc.gd_Height, DrawnRun{});
+}
+
+// An image keeps the screen in one table when it is opaque, in the same table, and stays.
+bool KeepsOneTable() {
+    return !Control.transparent && Control.disposal <= 1 &&
+           std::memcmp(OneTable.table, LocalColourTable, sizeof OneTable.table) == 0;
+}
+
+// A row's pixels [left, left + n) in the one table; false when the row's drawn pixels would no
+// longer be one run.
+bool ComposeIndices(std::uint32_t y, std::uint32_t left, const std::uint8_t* pixels, std::uint32_t n) {
+    DrawnRun& run = OneTable.runs[y];
+    if (run.begin == run.end) {
+        run = DrawnRun{left, left + n};
+    } else if (left <= run.end && left + n >= run.begin) {
+        run = DrawnRun{std::min(run.begin, left), std::max(run.end, left + n)};
+    } else {
+        return false;
+    }
+    std::memcpy(OneTable.indices + std::size_t{y} * gdesc.gd_Width + left, pixels, n);
+    return true;
+}
+
 // At the image's first row its table and rectangle are known (the decoder has read them).
 void Start() {
     Started = true;
@@ -90,6 +132,9 @@ void Start() {
         Palette[i] = ScreenPixel{c.rgb_Red, c.rgb_Green, c.rgb_Blue, 1};
     }
     Place = OnScreen();
+    if (FirstImage) StartOneTable();
+    FirstImage = false;
+    if (OneTable.on && !KeepsOneTable()) ScreenToColours();
     if (Control.disposal == 3) {
         Current.count = std::uint64_t{Place.width} * Place.height;
         Current.pixels = AllocatePixels(Current.count);
@@ -100,7 +145,26 @@ void Start() {
 
 }  // namespace
 
+void ScreenToColours() {
+    if (!OneTable.on) return;
+    ScreenPixel colours[MaxColours];
+    for (int i = 0; i < MaxColours; ++i) {
+        const RGB& c = OneTable.table[i];
+        colours[i] = ScreenPixel{c.rgb_Red, c.rgb_Green, c.rgb_Blue, 1};
+    }
+    const std::size_t width = gdesc.gd_Width;
+    for (std::uint32_t y = DrawnTop; y < DrawnEnd; ++y) {
+        const DrawnRun run = OneTable.runs[y];
+        const std::uint8_t* from = OneTable.indices + y * width;
+        ScreenPixel* to = ScreenRow(y);
+        for (std::uint32_t x = run.begin; x < run.end; ++x) to[x] = colours[from[x]];
+    }
+    ReleaseOneTable();
+}
+
 void ResetComposing() {
+    ReleaseOneTable();
+    FirstImage = true;
     NextControl = GraphicControl{};
     Control = GraphicControl{};
     Started = false;
@@ -112,7 +176,10 @@ void ResetComposing() {
 }
 
 void BeforeImage() {
-    if (Waiting.disposal == 2) ClearToBackground(Waiting.place);
+    if (Waiting.disposal == 2) {
+        ScreenToColours();  // clear without rows: an image that drew no row still clears what lies under it
+        ClearToBackground(Waiting.place);
+    }
     if (Waiting.disposal == 3) Restore(Waiting.place, Waiting.saved);
     Release(Waiting.saved);
     Waiting = Pending{};
@@ -135,6 +202,11 @@ void ComposeRow(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t cou
     if (n == 0) return;
     const std::uint32_t y = Place.top + row;
     ScreenPixel* to = ScreenRow(y) + Place.left;
+    if (OneTable.on) {
+        MarkDrawn(y);
+        if (ComposeIndices(y, Place.left, pixels, n)) return;
+        ScreenToColours();
+    }
     if (Current.pixels != nullptr && !Current.rows[row]) {
         std::memcpy(Current.pixels + std::size_t{row} * Place.width, to, Place.width * sizeof(ScreenPixel));
         Current.rows[row] = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../canvas.h"
+#include "../compose.h"
 #include "../wrap16.h"
 #include "cellpass.h"
 
@@ -152,6 +153,97 @@ private:
     std::uint8_t third_[766];  // filled by PrepareRows
 };
 
+// The composed screen while it is held in one table (see OneTableScreen): each pixel a colour
+// index of that table inside its row's drawn run, and the background colour outside it.
+class OneTablePicture {
+public:
+    // A row of the screen: its indices, and the run of them that is drawn.
+    struct Row_ {
+        const std::uint8_t* indices;
+        std::int32_t begin;
+        std::int32_t end;
+        // The pixel at column x: its index, or Background outside the drawn run.
+        std::uint16_t operator[](std::int32_t x) const {
+            return x >= begin && x < end ? indices[x] : Background;
+        }
+    };
+    using Pixel = std::uint16_t;
+    static constexpr Pixel Background = MaxColours;
+
+    OneTablePicture() : background_(GlobalColourTable[gdesc.gd_BackGround]) {}
+
+    void PrepareRows() {
+        for (int i = 0; i < MaxColours; ++i) {
+            brightness_[i] = Brightness(OneTable.table[i]);
+            packed_[i] = Packed(OneTable.table[i]);
+        }
+        brightness_[Background] = Brightness(background_);
+        packed_[Background] = Packed(background_);
+    }
+
+    std::int32_t Width() const { return gdesc.gd_Width; }
+    std::int32_t Height() const { return gdesc.gd_Height; }
+
+    // Off-screen samples, and pixels no image drew, show the background colour.
+    const RGB& At(std::int32_t x, std::int32_t y) const {
+        const std::uint16_t column = as_unsigned16(x);
+        const std::uint16_t row = as_unsigned16(y);
+        if (column >= gdesc.gd_Width || row >= gdesc.gd_Height) return background_;
+        const DrawnRun& run = OneTable.runs[row];
+        if (column < run.begin || column >= run.end) return background_;
+        return OneTable.table[OneTable.indices[std::size_t{row} * gdesc.gd_Width + column]];
+    }
+
+    const RGB& Outside() const { return background_; }
+
+    Row_ Row(std::int32_t y) const {
+        const DrawnRun& run = OneTable.runs[static_cast<std::size_t>(y)];
+        return Row_{OneTable.indices + static_cast<std::size_t>(y) * gdesc.gd_Width,
+                    static_cast<std::int32_t>(run.begin), static_cast<std::int32_t>(run.end)};
+    }
+
+    std::uint8_t BrightnessOf(Pixel p) const { return brightness_[p]; }
+
+    // The brightness of row[from] to row[to - 1]: the drawn run by its indices, the rest as
+    // background.
+    std::uint32_t SumBrightness(const Row_& row, std::int32_t from, std::int32_t to) const {
+        const std::int32_t a = std::max(from, row.begin), b = std::min(to, row.end);
+        std::uint32_t s = 0;
+        for (std::int32_t x = a; x < b; ++x) s += brightness_[row.indices[x]];
+        const std::int32_t drawn = b > a ? b - a : 0;
+        return s + static_cast<std::uint32_t>(to - from - drawn) * brightness_[Background];
+    }
+
+    // Adds the colours and brightness of row[from] to row[to - 1] to sums: one look-up and one
+    // addition a drawn pixel, PackedRun pixels at a time, and the background for the rest.
+    void AddColours(const Row_& row, std::int32_t from, std::int32_t to, CellSums& sums) const {
+        std::int32_t a = std::max(from, row.begin);
+        const std::int32_t b = std::min(to, row.end);
+        const std::int32_t drawn = b > a ? b - a : 0;
+        while (a < b) {
+            const std::int32_t stop = std::min(a + PackedRun, b);
+            std::uint64_t s = 0;
+            for (; a < stop; ++a) s += packed_[row.indices[a]];
+            Add(s, sums);
+        }
+        for (std::int32_t left = to - from - drawn; left > 0; left -= PackedRun) {
+            Add(packed_[Background] * static_cast<std::uint64_t>(std::min(left, PackedRun)), sums);
+        }
+    }
+
+private:
+    static void Add(std::uint64_t s, CellSums& sums) {
+        sums.r += s & 0xFFFF;
+        sums.g += s >> 16 & 0xFFFF;
+        sums.b += s >> 32 & 0xFFFF;
+        sums.z += s >> 48;
+    }
+
+    RGB background_;
+    std::uint8_t brightness_[MaxColours + 1];  // filled by PrepareRows; the last is the background's
+    std::uint64_t packed_[MaxColours + 1];
+};
+
 // Adds the pixels of picture rows [top, bottom) to the sums of n cells of dx columns from
 // column ix (the last cell ends at the picture's right edge), a row at a time: brightness
 // only, or with colour.
@@ -160,12 +252,14 @@ void SumRows(Picture& picture, std::int32_t top, std::int32_t bottom, std::int32
              std::int32_t n, CellSums* sums) {
     const std::int32_t width = picture.Width();
     for (std::int32_t y = top; y < bottom; ++y) {
-        const auto* row = picture.Row(y);
+        const auto row = picture.Row(y);
         std::int32_t x = ix;
         for (std::int32_t i = 0; i < n; ++i, x += dx) {
             const std::int32_t end = std::min(x + dx, width);
             if constexpr (Colour) {
                 picture.AddColours(row, x, end, sums[i]);
+            } else if constexpr (requires { picture.SumBrightness(row, x, end); }) {
+                sums[i].z += picture.SumBrightness(row, x, end);
             } else {
                 std::uint32_t s = 0;
                 for (std::int32_t at = x; at < end; ++at) s += picture.BrightnessOf(row[at]);

@@ -1,5 +1,6 @@
 // The render pass: the pass for the picture in view, the canvas or the composed screen.
 #include "../canvas.h"
+#include "../compose.h"
 #include "../options.h"
 #include "render_pass.h"
 #include "viewer.h"
@@ -11,7 +12,11 @@ void RenderPass(ViewState& vs) {
         vs.hbot = 256;
     }
     if (Opt.gif89a && Screen != nullptr) {
-        RenderScreenPass(vs);
+        if (OneTable.on) {
+            RenderOneTablePass(vs);
+        } else {
+            RenderScreenPass(vs);
+        }
     } else {
         RenderCanvasPass(vs);
     }

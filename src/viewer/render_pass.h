@@ -358,6 +358,8 @@ void PassOn(ViewState& vs) {
 
 }  // namespace render
 
-// The pass over the last image on the canvas, and over the composed screen.
+// The pass over the last image on the canvas, over the composed screen, and over the screen
+// while it is held in one table.
 void RenderCanvasPass(ViewState& vs);
 void RenderScreenPass(ViewState& vs);
+void RenderOneTablePass(ViewState& vs);

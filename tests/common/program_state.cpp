@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "canvas.h"
+#include "compose.h"
 #include "driver.h"
 #include "gif/codereader.h"
 #include "gif/image.h"
@@ -29,5 +30,6 @@ void ResetState() {
     ImageNumber = 1;
     gx = 79;
     gy = 24;
+    ResetComposing();
     ReleaseCanvas();
 }

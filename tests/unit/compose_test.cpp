@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "canvas.h"
+#include "compose.h"
 #include "decode_bytes.h"
 #include "driver.h"
 #include "options.h"
 #include "program_exit.h"
 #include "support.h"
+#include "viewer/picture.h"
 
 namespace {
 
@@ -78,8 +80,9 @@ TEST(Gif89a, ScreenIsImageMagicksComposite) {
     const struct {
         const char* name;
         bool compressed;
-    } files[] = {{"still89", false},    {"interlaced89", false}, {"transparent-over", false},
-                 {"disposal", false},   {"extensions", false},   {"wide-screen", true}};
+        bool oneTable;  // whether the screen stays in one table
+    } files[] = {{"still89", false, true},   {"interlaced89", false, true}, {"transparent-over", false, false},
+                 {"disposal", false, false}, {"extensions", false, true},   {"wide-screen", true, true}};
     for (const auto& f : files) {
         const std::string expected = Data(std::string(f.name) + ".screen.rgb" + (f.compressed ? ".gz" : ""));
         const Bytes want = ReadAll((f.compressed ? "gzip -dc " : "cat ") + expected);
@@ -88,16 +91,31 @@ TEST(Gif89a, ScreenIsImageMagicksComposite) {
         ASSERT_EQ(BitPlane, nullptr) << f.name << ": the classic canvas is not needed";
         const std::uint32_t w = gdesc.gd_Width, h = gdesc.gd_Height;
         ASSERT_EQ(want.size(), std::size_t{w} * h * 3) << f.name;
-        int wrong = 0;
-        for (std::uint32_t y = 0; y < h; ++y) {
-            for (std::uint32_t x = 0; x < w; ++x) {
-                const std::uint8_t* c = &want[(std::size_t{y} * w + x) * 3];
-                if (Shown(x, y) != Colour{c[0], c[1], c[2]} && ++wrong <= 3) {
-                    ADD_FAILURE() << f.name << " differs at " << x << "," << y;
+        // The screen in one table as the viewer reads it, where the file left it in one (a single
+        // opaque image does, an image over another through transparency does not), then the
+        // same screen turned into colours.
+        EXPECT_EQ(OneTable.on, f.oneTable) << f.name;
+        const OneTablePicture oneTable;
+        for (const bool inColours : {false, true}) {
+            if (inColours) ScreenToColours();
+            if (!inColours && !OneTable.on) continue;
+            int wrong = 0;
+            for (std::uint32_t y = 0; y < h; ++y) {
+                for (std::uint32_t x = 0; x < w; ++x) {
+                    const std::uint8_t* c = &want[(std::size_t{y} * w + x) * 3];
+                    Colour seen = Shown(x, y);
+                    if (!inColours) {
+                        const RGB& at = oneTable.At(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+                        seen = Colour{at.rgb_Red, at.rgb_Green, at.rgb_Blue};
+                    }
+                    if (seen != Colour{c[0], c[1], c[2]} && ++wrong <= 3) {
+                        ADD_FAILURE() << f.name << (inColours ? " in colours" : " in one table") << " differs at " << x
+                                      << "," << y;
+                    }
                 }
             }
+            EXPECT_EQ(wrong, 0) << f.name;
         }
-        EXPECT_EQ(wrong, 0) << f.name;
     }
     ResetState();
     Opt = Options{};
@@ -180,6 +198,7 @@ std::vector<Colour> Composed(const Bytes& stream) {
     const std::string path = WriteTemporary(stream);
     std::vector<Colour> shown;
     if (RunOn(path, {"--gif89a"}) == 0 && Screen != nullptr) {
+        ScreenToColours();
         for (std::uint32_t y = 0; y < gdesc.gd_Height; ++y) {
             for (std::uint32_t x = 0; x < gdesc.gd_Width; ++x) shown.push_back(Shown(x, y));
         }
@@ -206,6 +225,43 @@ TEST(Gif89a, DisposalActsBeforeTheNextImage) {
     // the last image's disposal is never carried out
     EXPECT_EQ(Composed(Screen89(2, 1) + Control(Dispose(2), 0) + Image(0, 0, 2, 1, {1, 2}) + Trailer),
               (std::vector<Colour>{Red, Green}));
+}
+
+// The screen held in one table turns into colours where it no longer can be one: an image in
+// another table, transparency, a disposal that clears or restores (an image that drew no row
+// still clears what lay under it), and a row whose drawn pixels would be two runs.
+TEST(Gif89a, TheScreenInOneTableTurnsIntoColoursWhereItMust) {
+    // a 1 x 1 image at the left with a table of its own, two entries: codes clear, 0, end
+    const Bytes otherTable = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, 200, 0, 200, 0, 0, 0, 2, 2, 0x44, 0x01, 0};
+    // a 2 x 1 image whose data is an early terminator: it draws no pixel at all
+    const Bytes noRow = {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 0};
+    const struct {
+        const char* what;
+        Bytes stream;
+        bool oneTable;
+        std::vector<Colour> shown;
+    } cases[] = {
+        {"two images in one run", Screen89(3, 1) + Image(0, 0, 2, 1, {1, 1}) + Image(1, 0, 2, 1, {2, 0}) + Trailer, true,
+         {Red, Green, Grey}},
+        {"two runs in one row", Screen89(3, 1) + Image(0, 0, 1, 1, {1}) + Image(2, 0, 1, 1, {2}) + Trailer, false,
+         {Red, Blue, Green}},
+        {"an image in a table of its own", Screen89(2, 1) + Image(0, 0, 2, 1, {1, 1}) + otherTable + Trailer, false,
+         {Colour{200, 0, 200}, Red}},
+        {"a transparent image", Screen89(2, 1) + Image(0, 0, 2, 1, {1, 1}) + Control(TransparentFlag, 0) +
+                                    Image(0, 0, 2, 1, {0, 2}) + Trailer, false, {Red, Green}},
+        {"an image that drew no row, then cleared", Screen89(2, 1) + Image(0, 0, 2, 1, {1, 1}) + Control(Dispose(2), 0) +
+                                                        noRow + Image(0, 0, 1, 1, {2}) + Trailer,
+         false, {Green, Blue}},
+        {"an image that stays", Screen89(2, 1) + Image(0, 0, 2, 1, {1, 1}) + Control(Dispose(1), 0) +
+                                    Image(0, 0, 1, 1, {2}) + Trailer, true, {Green, Red}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteTemporary(c.stream);
+        ASSERT_EQ(RunOn(path, {"--gif89a"}), 0) << c.what;
+        EXPECT_EQ(OneTable.on, c.oneTable) << c.what;
+        std::remove(path.c_str());
+        EXPECT_EQ(Composed(c.stream), c.shown) << c.what;
+    }
 }
 
 TEST(Gif89a, TransparencyIsForTheNextImageOnly) {
@@ -284,11 +340,14 @@ TEST(Gif89a, CanvasByteLimitRefusesLargerCanvases) {
         std::vector<std::string> words;
         std::uint64_t limit;
         int status;
+        bool oneTable = false;  // the screen held in one table at the end
     } cases[] = {
         {"classic canvas over", classic, {}, 500 * 1001 + 500 * sizeof(void*) - 1, 1},
         {"classic canvas at", classic, {}, 500 * 1001 + 500 * sizeof(void*), 0},
         {"screen over", still, {"--gif89a"}, 4 * 500000 - 1, 1},
+        // one table refused: no room for its indices beside the screen, so colours from the start
         {"screen at", still, {"--gif89a"}, 4 * 500000, 0},
+        {"screen and one table's indices at", still, {"--gif89a"}, 5 * 500000, 0, true},
         {"screen and kept rectangle over", keeps, {"--gif89a"}, 2 * 4 * 250000 - 1, 1},
         {"screen and kept rectangle at", keeps, {"--gif89a"}, 2 * 4 * 250000, 0},
     };
@@ -300,6 +359,7 @@ TEST(Gif89a, CanvasByteLimitRefusesLargerCanvases) {
         CanvasByteLimit = 0;
         std::remove(path.c_str());
         EXPECT_EQ(status, c.status) << c.what;
+        EXPECT_EQ(OneTable.on, c.oneTable) << c.what;
         const std::string refused = "Not enough memory\n";
         const bool ends = printed.size() >= refused.size() && printed.compare(printed.size() - refused.size(), refused.size(), refused) == 0;
         EXPECT_EQ(ends, c.status == 1) << c.what << ": " << printed;
