@@ -11,6 +11,21 @@ std::uint16_t interleave;
 
 namespace {
 
+// Copies count cells exactly; a narrow row without a call.
+inline void CopyCells(std::uint8_t* to, const std::uint8_t* from, std::uint32_t count) {
+    if (count > 16) {
+        std::memcpy(to, from, count);
+    } else if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+        for (std::uint32_t k = 0; k < count; ++k) to[k] = from[k];
+    }
+}
+
 void FindRow(RowPlace& row) {
     const bool rows = idesc.id_Width > 0 && idesc.id_Height > 0;  // (zero-size image: no row to fill)
     row.base = rows && interleave < PassesDone && Ypos < idesc.id_Height ? row.own : nullptr;
@@ -55,10 +70,23 @@ void AdvanceRow(RowPlace& row) {
 
 // Puts the strip's complete rows in their place; answers how many pixels they held.
 std::uint32_t PlaceCompleteRows(RowPlace& row, std::uint32_t count) {
+    const std::uint32_t width = idesc.id_Width;
     std::uint32_t done = 0;
-    while (row.base != nullptr && count - done >= idesc.id_Width) {
-        PlaceRow(row.own + done, idesc.id_Width);
-        done += idesc.id_Width;
+    // The common case a row at a time without calls: the rows of a pass on a canvas whose
+    // columns hold the image's whole rows, and on it the cells from id_Left on.
+    const std::uint32_t left = idesc.id_Left;
+    if (Setup.rowDone == nullptr && left + width <= std::uint32_t{gdesc.gd_Width} + 1 && row.base != nullptr) {
+        const std::uint32_t step = LeaveStep[interleave];
+        while (count - done >= width && Ypos + step < idesc.id_Height) {
+            const std::uint16_t YStore = add_unsigned16(Ypos, idesc.id_Top);
+            if (YStore < gdesc.gd_Height) CopyCells(BitPlane[YStore] + left, row.own + done, width);
+            done += width;
+            Ypos = static_cast<std::uint16_t>(Ypos + step);  // the pass goes on (guarded store as above)
+        }
+    }
+    while (row.base != nullptr && count - done >= width) {
+        PlaceRow(row.own + done, width);
+        done += width;
         AdvanceRow(row);
     }
     return done;
