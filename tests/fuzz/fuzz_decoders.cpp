@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "decode_bytes.h"
 #include "driver.h"
 #include "gif/table.h"
 #include "gif/image.h"
@@ -129,23 +130,8 @@ std::uint16_t Recorded(std::FILE* fh) {
 // and decodes image blocks up to the first answer that stops the loop or the first byte
 // that is no image separator.
 void DecodeStream(const std::uint8_t* data, std::size_t size) {
-    gdesc.gd_Width = static_cast<std::uint16_t>(data[6] | data[7] << 8);
-    gdesc.gd_Height = static_cast<std::uint16_t>(data[8] | data[9] << 8);
-    gdesc.gd_ColInfo = data[10];
-    gdesc.gd_BackGround = data[11];
-    gdesc.gd_PixelAspect = data[12];
-    std::size_t at = 13;
-    const std::size_t colours = std::size_t{2} << (gdesc.gd_ColInfo & 7);
-    if ((gdesc.gd_ColInfo & 0x80) != 0) {
-        if (size < at + 3 * colours) return;
-        std::memcpy(GlobalColourTable, data + at, 3 * colours);
-        at += 3 * colours;
-    } else {
-        for (std::size_t i = 0; i < colours; ++i) {
-            const auto grey = static_cast<std::uint8_t>(i);
-            GlobalColourTable[i] = RGB{grey, grey, grey};
-        }
-    }
+    const std::size_t at = ReadScreen(data, size);
+    if (at == 0) return;
     if (!anySize && CanvasCellCount() > LargeScreenCells) return;
     AllocateCanvas();
     current->canvas = true;
