@@ -27,7 +27,7 @@ struct ViewState {
     std::int16_t iy = 0;       // view origin row, relative to the last image
     std::int16_t dx = 8;       // cell width in pixels
     std::int16_t dy = 16;      // cell height in pixels
-    int flag = 0;              // the turn's command byte, EOF, or 'v' for a redraw
+    int flag = 0;              // the key of the turn's command ('v' for a redraw)
     FitView fit;               // under --fit, the view in place of ix, iy, dx and dy
     std::int16_t htop = 0;     // with half blocks, the brightest half cell met since a measuring
     std::int16_t hbot = 256;   // pass began, and the darkest
