@@ -53,7 +53,10 @@ TMPDIR="$work/tmp" "$fuzzer" -max_total_time="$seconds" -dict="$here/gif.dict" -
     -artifact_prefix="$work/artifacts/" ${FUZZ_FLAGS:-} "$work/corpus" || status=$?
 
 # With workers, timeouts and out-of-memory reports do not stop the run: count what it left.
-findings=$(find "$work/artifacts" -type f | wc -l)
-echo "$(basename "$fuzzer"): $findings finding(s) in $work/artifacts, corpus of $(find "$work/corpus" -type f | wc -l) inputs"
+# An input that merely ran slowly (on a loaded machine, or under the sanitizers' cost of a
+# huge canvas) is named but is no finding.
+findings=$(find "$work/artifacts" -type f ! -name 'slow-unit-*' | wc -l)
+slow=$(find "$work/artifacts" -type f -name 'slow-unit-*' | wc -l)
+echo "$(basename "$fuzzer"): $findings finding(s) and $slow slow input(s) in $work/artifacts, corpus of $(find "$work/corpus" -type f | wc -l) inputs"
 [ "$findings" -eq 0 ] || exit 1
 exit "$status"
