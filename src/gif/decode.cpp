@@ -9,10 +9,6 @@
 
 namespace {
 
-// The decoder's own state, set up afresh for each image. One object at a fixed place, so
-// that the decode loop reaches every part of it without holding its address.
-DecoderState State;
-
 // What the decode loop carries from one code to the next.
 struct Carry {
     CodeWidth codes;
@@ -54,21 +50,86 @@ struct Placed {
 
 // A string with a length that does not end inside the strip's room: gathered whole, then
 // placed once the strip's complete rows have gone (or dropped where there is no row).
-[[gnu::noinline]] Placed PlaceAcross(RasterCursor raster, std::size_t code, std::size_t length) {
-    WriteString(State.strings, code, length, State.gathered);
-    raster = Put(State.rows, raster, State.gathered, static_cast<std::uint32_t>(length));
-    return Placed{raster, State.gathered[0]};
+[[gnu::noinline]] Placed PlaceAcross(DecoderState& state, RasterCursor raster, std::size_t code, std::size_t length) {
+    WriteString(state.strings, code, length, state.gathered);
+    raster = Put(state.rows, raster, state.gathered, static_cast<std::uint32_t>(length));
+    return Placed{raster, state.gathered[0]};
+}
+
+// What the short run carries in and out.
+// (no two neighbours of one type, so that they are read back one by one: a wide load of
+// two would wait for both the narrower stores that wrote them)
+struct ShortCarry {
+    std::uint8_t* out;
+    std::size_t oldCode;
+    std::uint32_t place;
+    std::uint8_t finChar;
+    std::size_t oldLength;
+    std::uint32_t code;  // in hand, not yet placed
+};
+
+// The strings shorter than a chunk: what most codes of a photograph or of noise are.
+inline constexpr std::size_t ShortPixels = ChunkPixels - 1;
+
+// The common case in a loop of its own, which calls nothing, so that everything it carries
+// stays in registers: codes whose strings are shorter than a chunk, after a code whose
+// string is too (so that the entry defined fits in one chunk). The codes are taken in runs
+// short enough that none can reach the strip's end or the sub-block's end, so that the loop
+// checks nothing else. Stops at the first code in hand that is not such a code, unplaced,
+// or where a run could not take one more.
+template <bool FullTable>
+[[gnu::always_inline]] inline CodeWidth ShortSteps(StringTable& table, ShortCarry& carry, CodeWidth codes,
+                                                   std::uint8_t* chunkRoom, std::uint32_t end) {
+    std::uint8_t* out = carry.out;
+    std::uint32_t place = carry.place;
+    std::uint32_t code = carry.code;
+    std::size_t oldCode = carry.oldCode;
+    std::size_t oldLength = carry.oldLength;
+    for (;;) {
+        // Each code moves out by less than a chunk and place by at most MaxCodeBits.
+        std::size_t run = out < chunkRoom ? static_cast<std::size_t>(chunkRoom - out) / ShortPixels : 0;
+        run = std::min<std::size_t>(run, place < end ? (end - place) / MaxCodeBits : 0);
+        if (run == 0) break;
+        for (; run != 0; --run) {
+            const std::size_t length = table.length[code];
+            if (length - 1U >= ShortPixels) goto done;
+            const Chunk& chunk = table.last[code];
+            const std::uint8_t first = chunk.pixel[0];
+            std::memcpy(out, chunk.pixel, ChunkPixels);
+            out += length;
+            if constexpr (!FullTable) {  // (a full table defines nothing)
+                // (what the run keeps: the previous string is shorter than a chunk)
+                if (oldLength - 1U >= ShortPixels) __builtin_unreachable();
+                DefineNext(table, codes, oldCode, oldLength, first);
+            }
+            oldCode = code;
+            oldLength = length;
+            code = static_cast<std::uint32_t>(BitsAt(place)) & codes.mask;
+            place += codes.width;
+        }
+    }
+done:
+    const std::uint8_t finChar = out != carry.out ? table.last[oldCode].pixel[0] : carry.finChar;
+    carry = ShortCarry{out, oldCode, place, finChar, oldLength, code};
+    return codes;
+}
+
+// Answers the codes' width as the run leaves it.
+[[gnu::noinline, gnu::aligned(64)]] CodeWidth ShortRun(StringTable& table, ShortCarry& carry, CodeWidth codes,
+                                                       std::uint8_t* chunkRoom, std::uint32_t end) {
+    if (codes.freeCode >= TableSize) return ShortSteps<true>(table, carry, codes, chunkRoom, end);
+    return ShortSteps<false>(table, carry, codes, chunkRoom, end);
 }
 
 // Places codes and defines their entries for as long as each has a length in the table (or
 // is the code about to be defined) and is no longer than the longest string; answers the
 // first code that is not such a code, still to be placed. A function of its own, so that
 // what it carries stays in registers.
-std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::uint32_t first,
+std::uint32_t FastRun(std::FILE* fh, DecoderState& state, Carry& carry, RasterCursor& raster, std::uint32_t first,
                       std::size_t longest) {
     // (a longest string shorter than a chunk is left to the general path)
     if (longest < ChunkPixels) return first;
-    StringTable& table = State.strings;
+    StringTable& table = state.strings;
     CodeWidth codes = carry.codes;
     std::size_t oldCode = carry.oldCode;
     std::size_t oldLength = carry.oldLength;
@@ -79,7 +140,7 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
     std::uint8_t* chunkRoom = nullptr;  // below this, a chunk written at out ends inside the strip
     std::uint8_t* rowEnd = nullptr;     // the strip's end
     auto takeRow = [&] {
-        base = raster.base != nullptr ? raster.base : State.rows.own;
+        base = raster.base != nullptr ? raster.base : state.rows.own;
         out = base + raster.x;
         chunkRoom = base + (raster.end > ChunkPixels ? raster.end - ChunkPixels : 0);
         rowEnd = base + raster.end;
@@ -96,7 +157,7 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
             return;
         }
         raster.x = static_cast<std::uint32_t>(out - base);
-        const Placed placed = PlaceAcross(raster, code, length);
+        const Placed placed = PlaceAcross(state, raster, code, length);
         raster = placed.raster;
         finChar = placed.finChar;
         takeRow();
@@ -141,6 +202,17 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
     std::uint32_t code = first;
     bool moved = false;
     for (;;) {
+        if (oldLength - 1U < ShortPixels && table.length[code] - 1U < ShortPixels && out < chunkRoom) {
+            ShortCarry run{out, oldCode, place, finChar, oldLength, code};
+            codes = ShortRun(table, run, codes, chunkRoom, end);
+            out = run.out;
+            moved = moved || run.place != place;
+            place = run.place;
+            code = run.code;
+            oldCode = run.oldCode;
+            oldLength = run.oldLength;
+            finChar = run.finChar;
+        }
         if (step(code) == 0) break;
         moved = true;
         const unsigned width = codes.width;
@@ -163,9 +235,9 @@ std::uint32_t FastRun(std::FILE* fh, Carry& carry, RasterCursor& raster, std::ui
 // Places a code that the fast run leaves: one without a length (walked through Prefix and
 // Suffix), or one not yet in the table (the previous string followed by the first pixel in
 // hand). False for a string too long to place (string too long), with nothing placed.
-bool PlaceOther(Carry& carry, RasterCursor& raster, std::size_t code, const ImageCodes& image) {
-    const StringTable& table = State.strings;
-    std::uint8_t* const gathered = State.gathered;
+bool PlaceOther(DecoderState& state, Carry& carry, RasterCursor& raster, std::size_t code, const ImageCodes& image) {
+    const StringTable& table = state.strings;
+    std::uint8_t* const gathered = state.gathered;
     std::size_t length = 0;
     if (code < carry.codes.freeCode) {
         length = table.length[code];
@@ -190,7 +262,7 @@ bool PlaceOther(Carry& carry, RasterCursor& raster, std::size_t code, const Imag
         gathered[length++] = last;
     }
     carry.finChar = gathered[0];
-    raster = Put(State.rows, raster, gathered, static_cast<std::uint32_t>(length));
+    raster = Put(state.rows, raster, gathered, static_cast<std::uint32_t>(length));
     return true;
 }
 
@@ -203,26 +275,18 @@ DataEnd AtTheEndCode() {
 
 }  // namespace
 
-void StartImageRows(std::uint16_t firstPass) { StartRaster(State.rows, firstPass); }
-
-void ForgetDecoderState() {
-    std::memset(State.strings.length, 0, sizeof State.strings.length);
-    std::memset(State.strings.link, 0, sizeof State.strings.link);
-    State.rows.base = nullptr;
-}
-
-DataEnd DecodeData(std::FILE* fh, const ImageCodes& image) {
-    StringTable& table = State.strings;
+[[gnu::aligned(64)]] DataEnd DecodeData(std::FILE* fh, const ImageCodes& image, DecoderState& state) {
+    StringTable& table = state.strings;
     table.Reset(image.pixelMax);
     const std::uint32_t firstMask = (1U << image.firstWidth) - 1U;
     // The code before the first: a stream that does not open with a clear code starts from
     // code 0 and pixel 0 (first code not a clear code).
     Carry carry{CodeWidth{image.firstFree, image.firstWidth, firstMask}, 0, table.length[0], 0};
-    RasterCursor raster = RasterCursor::Start(State.rows);
+    RasterCursor raster = RasterCursor::Start(state.rows);
     DataEnd end = DataEnd::EndCode;
     std::uint32_t code = ReadCode(fh, carry.codes.width);
     for (;;) {
-        code = FastRun(fh, carry, raster, code, image.longest);
+        code = FastRun(fh, state, carry, raster, code, image.longest);
         if (code == image.endCode) {
             end = AtTheEndCode();
             break;
@@ -235,7 +299,7 @@ DataEnd DecodeData(std::FILE* fh, const ImageCodes& image) {
             carry.oldCode = code;
             carry.oldLength = table.length[code];
             carry.finChar = static_cast<std::uint8_t>(code);
-            raster = Put(State.rows, raster, &carry.finChar, 1);
+            raster = Put(state.rows, raster, &carry.finChar, 1);
             code = ReadCode(fh, carry.codes.width);
             // a read that failed after the clear, followed by one that did not, stops here
             // (read failure after a clear)
@@ -245,7 +309,7 @@ DataEnd DecodeData(std::FILE* fh, const ImageCodes& image) {
             }
             continue;
         }
-        if (!PlaceOther(carry, raster, code, image)) {
+        if (!PlaceOther(state, carry, raster, code, image)) {
             end = DataEnd::StringTooLong;
             break;
         }
@@ -254,7 +318,7 @@ DataEnd DecodeData(std::FILE* fh, const ImageCodes& image) {
         carry.oldLength = table.length[code];
         code = ReadCode(fh, carry.codes.width);
     }
-    EndStrip(State.rows, raster);
+    EndStrip(state.rows, raster);
     CodeSize = static_cast<std::uint8_t>(carry.codes.width);
     return end;
 }

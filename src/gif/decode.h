@@ -20,8 +20,9 @@ enum class DataEnd {
     CodeSizeTooLarge,       // code size too large: a minimum code size above 11, "Corrupt GIF file (code size)", 1
 };
 
-// Everything the decoder needs beyond the tables kept between images, set up afresh for
-// each image; the decode loop holds the one object.
+// Everything the decoder needs beyond the tables kept between images: the image decoder
+// holds one for the time of an image (on its stack: no page of it is new after the first
+// image), and StartRaster and DecodeData set it up.
 struct DecoderState {
     StringTable strings;
     RowPlace rows;
@@ -40,10 +41,7 @@ struct ImageCodes {
     std::size_t longest;     // the longest string placed, in pixels
 };
 
-// Sets the raster position to the image's first row, in plain (0) or interlaced (1) order.
-void StartImageRows(std::uint16_t firstPass);
-
 // Decodes the data sub-blocks of one image from the code reader's place onto the rows
-// (the raster position set), up to the end code or whatever ends them first. The byte after
-// the data is not read here.
-DataEnd DecodeData(std::FILE* fh, const ImageCodes& image);
+// (state.rows set by StartRaster), up to the end code or whatever ends them first. The byte
+// after the data is not read here.
+DataEnd DecodeData(std::FILE* fh, const ImageCodes& image, DecoderState& state);

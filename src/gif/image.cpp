@@ -113,7 +113,8 @@ std::uint16_t DoImage(std::FILE* fh) {
                 int{wrap16(idesc.id_Top + idesc.id_Height - 1)}, firstPass == 1 ? "" : "not ");
 
     const std::int16_t colours = ReadLocalColours(fh);
-    StartImageRows(firstPass);
+    DecoderState state;  // (not zeroed: what it holds is set up before it is read)
+    StartRaster(state.rows, firstPass);
 
     const int minimum = std::fgetc(fh);
     if (minimum == EOF) ERROR("\n......I/O Error during decompression.\n");
@@ -123,5 +124,5 @@ std::uint16_t DoImage(std::FILE* fh) {
     CodeSize = static_cast<std::uint8_t>(codes.firstWidth);
     EOFCode = static_cast<std::int16_t>(codes.endCode);
     ResetCodeReader();
-    return Answer(ReadTheByteAfter(DecodeData(fh, codes), fh));
+    return Answer(ReadTheByteAfter(DecodeData(fh, codes, state), fh));
 }

@@ -24,7 +24,3 @@ extern DecoderSetup Setup;
 // 1 stops the block loop.
 std::uint16_t DoImage(std::FILE* fh);
 
-// Puts the decoder's own state back as at program start: no code has a string, no row is in
-// hand. (DoImage sets it up afresh for each image; harnesses that run the program many times
-// in one process call this with the rest of their reset.)
-void ForgetDecoderState();

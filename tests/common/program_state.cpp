@@ -25,7 +25,6 @@ void ResetState() {
     CodeSize = 0;
     EOFCode = 0;
     Xpos = Ypos = interleave = 0;
-    ForgetDecoderState();
     Setup = DecoderSetup{};
     ImageNumber = 1;
     gx = 79;
