@@ -85,10 +85,17 @@ template <bool FullTable>
     std::uint32_t code = carry.code;
     std::size_t oldCode = carry.oldCode;
     std::size_t oldLength = carry.oldLength;
+    // (the codes do not widen in a run)
+    const std::uint32_t mask = codes.mask;
+    const unsigned width = codes.width;
+    std::size_t freeCode = codes.freeCode;
     for (;;) {
         // Each code moves out by less than a chunk and place by at most MaxCodeBits.
         std::size_t run = out < chunkRoom ? static_cast<std::size_t>(chunkRoom - out) / ShortPixels : 0;
         run = std::min<std::size_t>(run, place < end ? (end - place) / MaxCodeBits : 0);
+        // (the smallest code sizes start with the free code past the width's mask: the
+        // next definition widens the codes)
+        if constexpr (!FullTable) run = freeCode < mask ? std::min<std::size_t>(run, mask - freeCode) : 0;
         if (run == 0) break;
         for (; run != 0; --run) {
             const std::size_t length = table.length[code];
@@ -100,18 +107,18 @@ template <bool FullTable>
             if constexpr (!FullTable) {  // (a full table defines nothing)
                 // (what the run keeps: the previous string is shorter than a chunk)
                 if (oldLength - 1U >= ShortPixels) __builtin_unreachable();
-                DefineNext(table, codes, oldCode, oldLength, first);
+                DefineEntry(table, freeCode++, oldCode, oldLength, table.last[oldCode], first);
             }
             oldCode = code;
             oldLength = length;
-            code = static_cast<std::uint32_t>(BitsAt(place)) & codes.mask;
-            place += codes.width;
+            code = static_cast<std::uint32_t>(BitsAt(place)) & mask;
+            place += width;
         }
     }
 done:
     const std::uint8_t finChar = out != carry.out ? table.last[oldCode].pixel[0] : carry.finChar;
     carry = ShortCarry{out, oldCode, place, finChar, oldLength, code};
-    return codes;
+    return CodeWidth{freeCode, width, mask};
 }
 
 // Answers the codes' width as the run leaves it.
