@@ -147,6 +147,28 @@ TEST(Agreement, StringsOfEveryLengthUpToTheTable) {
     }
 }
 
+// Minimum code sizes 0 and 1 start with the first free code past the width's mask, so that
+// the first entry widens the codes; with 2 it does not. Pixel values only, a few thousand of
+// them: short strings, which the decoder takes in runs that must stop short of each widening.
+TEST(Agreement, TheSmallestCodeSizesWidenAtTheFirstEntry) {
+    for (const int minSize : {0, 1, 2}) {
+        const int clear = 1 << minSize;
+        int width = minSize + 1, freeCode = clear + 2;
+        std::vector<std::pair<int, int>> codes = {{clear, width}};
+        for (int k = 0; k < 3000; ++k) {
+            codes.push_back({(k * 7 / 3) % clear, width});
+            if (k > 0 && freeCode < 4096 && ++freeCode >= (1 << width) && width < 12) ++width;
+        }
+        codes.push_back({clear + 1, width});
+        Bytes gif = {'G', 'I', 'F', '8', '7', 'a', 64, 0, 64, 0, 0x01, 0, 0};
+        gif = gif + Bytes{','} + ImageBlock(0, 0, 64, 64, 0x00, {}, std::uint8_t(minSize), SubBlocks(PackCodes(codes)));
+        gif.push_back(';');
+        for (const Mode mode : {Mode::Classic, Mode::Rows}) {
+            ExpectSame(gif, "minimum code size " + std::to_string(minSize) + " mode " + std::to_string(int(mode)), mode);
+        }
+    }
+}
+
 // A random stream: a small screen and a few images whose codes mostly follow the code
 // width as a decoder grows it, with clears, long runs, codes past the free code, odd
 // minimum code sizes, and colour counts above and below the clear code.
