@@ -76,13 +76,22 @@ std::uint32_t PlaceCompleteRows(RowPlace& row, std::uint32_t count) {
     // columns hold the image's whole rows, and on it the cells from id_Left on.
     const std::uint32_t left = idesc.id_Left;
     if (Setup.rowDone == nullptr && left + width <= std::uint32_t{gdesc.gd_Width} + 1 && row.base != nullptr) {
+        // (in locals: the stores into the rows could otherwise alias them, and narrow rows
+        // would read them all again for each row)
         const std::uint32_t step = LeaveStep[interleave];
-        while (count - done >= width && Ypos + step < idesc.id_Height) {
-            const std::uint16_t YStore = add_unsigned16(Ypos, idesc.id_Top);
-            if (YStore < gdesc.gd_Height) CopyCells(BitPlane[YStore] + left, row.own + done, width);
+        const std::uint32_t height = idesc.id_Height;
+        const std::uint16_t top = idesc.id_Top;
+        const std::uint16_t canvasRows = gdesc.gd_Height;
+        std::uint8_t* const* const rows = BitPlane;
+        const std::uint8_t* const strip = row.own;
+        std::uint16_t y = Ypos;
+        while (count - done >= width && y + step < height) {
+            const std::uint16_t YStore = add_unsigned16(y, top);
+            if (YStore < canvasRows) CopyCells(rows[YStore] + left, strip + done, width);
             done += width;
-            Ypos = static_cast<std::uint16_t>(Ypos + step);  // the pass goes on (guarded store as above)
+            y = static_cast<std::uint16_t>(y + step);  // the pass goes on (guarded store as above)
         }
+        Ypos = y;
     }
     while (row.base != nullptr && count - done >= width) {
         PlaceRow(row.own + done, width);
