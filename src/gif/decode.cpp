@@ -93,8 +93,8 @@ template <bool FullTable>
         // Each code moves out by less than a chunk and place by at most MaxCodeBits.
         std::size_t run = out < chunkRoom ? static_cast<std::size_t>(chunkRoom - out) / ShortPixels : 0;
         run = std::min<std::size_t>(run, place < end ? (end - place) / MaxCodeBits : 0);
-        // (the smallest code sizes start with the free code past the width's mask: the
-        // next definition widens the codes)
+        // (smallest code sizes: the free code starts past the width's mask, and the next
+        // definition widens the codes)
         if constexpr (!FullTable) run = freeCode < mask ? std::min<std::size_t>(run, mask - freeCode) : 0;
         if (run == 0) break;
         for (; run != 0; --run) {
