@@ -74,9 +74,11 @@ inline constexpr std::size_t ShortPixels = ChunkPixels - 1;
 // The common case in a loop of its own, which calls nothing, so that everything it carries
 // stays in registers: codes whose strings are shorter than a chunk, after a code whose
 // string is too (so that the entry defined fits in one chunk). The codes are taken in runs
-// short enough that none can reach the strip's end or the sub-block's end, so that the loop
-// checks nothing else. Stops at the first code in hand that is not such a code, unplaced,
-// or where a run could not take one more.
+// short enough that none can reach the strip's end, the sub-block's end or the code that
+// widens the codes, so that the loop checks nothing but each string's length; and so the
+// entries are written by DefineEntry, the part of DefineNext that a full table and a
+// widening leave out. Stops at the first code in hand that is not such a code, unplaced, or
+// where a run could not take one more.
 template <bool FullTable>
 [[gnu::always_inline]] inline CodeWidth ShortSteps(StringTable& table, ShortCarry& carry, CodeWidth codes,
                                                    std::uint8_t* chunkRoom, std::uint32_t end) {
@@ -121,7 +123,8 @@ done:
     return CodeWidth{freeCode, width, mask};
 }
 
-// Answers the codes' width as the run leaves it.
+// Answers the codes' width as the run leaves it. (At the start of a cache line, as the decode
+// loop is: otherwise the speed of the loop moves by a tenth with where the linker puts it.)
 [[gnu::noinline, gnu::aligned(64)]] CodeWidth ShortRun(StringTable& table, ShortCarry& carry, CodeWidth codes,
                                                        std::uint8_t* chunkRoom, std::uint32_t end) {
     if (codes.freeCode >= TableSize) return ShortSteps<true>(table, carry, codes, chunkRoom, end);
