@@ -109,7 +109,7 @@ template <bool FullTable>
             if constexpr (!FullTable) {  // (a full table defines nothing)
                 // (what the run keeps: the previous string is shorter than a chunk)
                 if (oldLength - 1U >= ShortPixels) __builtin_unreachable();
-                DefineEntry(table, freeCode++, oldCode, oldLength, table.last[oldCode], first);
+                DefineEntry(table, freeCode++, oldCode, oldLength, first);
             }
             oldCode = code;
             oldLength = length;

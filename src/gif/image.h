@@ -23,4 +23,3 @@ extern DecoderSetup Setup;
 // Decodes one image block onto the canvas (or hands its rows to Setup.rowDone): 0 reads on,
 // 1 stops the block loop.
 std::uint16_t DoImage(std::FILE* fh);
-

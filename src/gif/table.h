@@ -64,15 +64,15 @@ struct CodeWidth {
     std::uint32_t mask;  // (1 << width) - 1: a free code past it widens the codes
 };
 
-// Writes the entry of code: the string of old (of oldLength pixels, 0 when walked; oldLast
-// its last chunk) followed by pixel.
+// Writes the entry of code: the string of old (of oldLength pixels, 0 when walked) followed
+// by pixel.
 inline void DefineEntry(StringTable& table, std::size_t code, std::size_t old, std::size_t oldLength,
-                        const Chunk& oldLast, std::uint8_t pixel) {
+                        std::uint8_t pixel) {
     Prefix[code] = static_cast<std::uint16_t>(old);
     Suffix[code] = pixel;
     if (oldLength != 0) {  // a code without a length leaves the new one without
         const std::size_t filled = oldLength % ChunkPixels;  // pixels in old's last chunk, unless it is whole
-        std::memcpy(table.last[code].pixel, oldLast.pixel, ChunkPixels);
+        std::memcpy(table.last[code].pixel, table.last[old].pixel, ChunkPixels);
         table.last[code].pixel[filled] = pixel;
         table.length[code] = static_cast<std::uint16_t>(oldLength + 1);
         // (a string of one chunk has no link to follow)
@@ -88,7 +88,7 @@ inline bool DefineNext(StringTable& table, CodeWidth& codes, std::size_t old, st
                        std::uint8_t pixel) {
     const std::size_t code = codes.freeCode;
     if (code >= TableSize) return false;
-    DefineEntry(table, code, old, oldLength, table.last[old], pixel);
+    DefineEntry(table, code, old, oldLength, pixel);
     codes.freeCode = code + 1;
     if (code + 1 > codes.mask && codes.width < MaxCodeBits) {
         ++codes.width;
