@@ -283,40 +283,61 @@ DataEnd AtTheEndCode() {
     return DataEnd::EndCode;
 }
 
+// The code after a clear code, and the first of the data, which starts as if one had come (no
+// clear first): further clear codes clear again (clear after a clear), an end code ends the data
+// (end after a clear), and any other code is placed at once as a pixel, its low 8 bits, without
+// a look-up and without an entry (code after a clear). After a clear, a failed read's end code
+// is placed too, and the image ends at the next code whatever it is (read failure after a
+// clear). Answers whether the data goes on, with the code in hand; else end says how it ended.
+bool AfterAClear(std::FILE* fh, const ImageCodes& image, DecoderState& state, Carry& carry, RasterCursor& raster,
+                 std::uint32_t& code, DataEnd& end) {
+    StringTable& table = state.strings;
+    const std::uint32_t firstMask = (1U << image.firstWidth) - 1U;
+    while (code == image.clearCode) {
+        table.Forget(image.firstFree, carry.codes.freeCode);
+        carry.codes = CodeWidth{image.firstFree, image.firstWidth, firstMask};
+        code = ReadCode(fh, carry.codes.width);
+    }
+    if (code == image.endCode && ReadError == 0) {
+        end = AtTheEndCode();
+        return false;
+    }
+    carry.oldCode = code;
+    carry.oldLength = table.length[code];
+    carry.finChar = static_cast<std::uint8_t>(code);
+    raster = Put(state.rows, raster, &carry.finChar, 1);
+    code = ReadCode(fh, carry.codes.width);
+    if (ReadError != 0 && code != image.endCode) {
+        end = DataEnd::ReadFailureAfterClear;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 [[gnu::aligned(64)]] DataEnd DecodeData(std::FILE* fh, const ImageCodes& image, DecoderState& state) {
     StringTable& table = state.strings;
     table.Reset(image.pixelMax);
     const std::uint32_t firstMask = (1U << image.firstWidth) - 1U;
-    // The code before the first: a stream that does not open with a clear code starts from
-    // code 0 and pixel 0 (first code not a clear code).
-    Carry carry{CodeWidth{image.firstFree, image.firstWidth, firstMask}, 0, table.length[0], 0};
+    Carry carry{CodeWidth{image.firstFree, image.firstWidth, firstMask}, 0, 0, 0};
     RasterCursor raster = RasterCursor::Start(state.rows);
     DataEnd end = DataEnd::EndCode;
     std::uint32_t code = ReadCode(fh, carry.codes.width);
-    for (;;) {
+    bool goesOn = false;
+    if (code == image.endCode) {
+        end = AtTheEndCode();  // (a first read that fails ends the data, as an end code there does)
+    } else {
+        goesOn = AfterAClear(fh, image, state, carry, raster, code, end);
+    }
+    while (goesOn) {
         code = FastRun(fh, state, carry, raster, code, image.longest);
         if (code == image.endCode) {
             end = AtTheEndCode();
             break;
         }
         if (code == image.clearCode) {
-            table.Forget(image.firstFree, carry.codes.freeCode);
-            carry.codes = CodeWidth{image.firstFree, image.firstWidth, firstMask};
-            // the code after a clear is placed as a pixel at once, whatever it is (code after a clear)
-            code = ReadCode(fh, carry.codes.width);
-            carry.oldCode = code;
-            carry.oldLength = table.length[code];
-            carry.finChar = static_cast<std::uint8_t>(code);
-            raster = Put(state.rows, raster, &carry.finChar, 1);
-            code = ReadCode(fh, carry.codes.width);
-            // a read that failed after the clear, followed by one that did not, stops here
-            // (read failure after a clear)
-            if (ReadError != 0 && code != image.endCode) {
-                end = DataEnd::ReadFailureAfterClear;
-                break;
-            }
+            goesOn = AfterAClear(fh, image, state, carry, raster, code, end);
             continue;
         }
         if (!PlaceOther(state, carry, raster, code, image)) {

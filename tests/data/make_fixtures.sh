@@ -35,6 +35,9 @@ rm -f multi-a.gif multi-b.gif
 "$IM" -size 95x40 plasma:fractal -seed 4 -colors 16 GIF87:w95.gif
 "$IM" -size 640x480 -seed 11 plasma:fractal -blur 0x6 -colors 32 GIF87:photo640.gif
 
-for f in two four shapes16 interlaced noise256 interlaced64 offset multi w96 w100 w95 photo640; do dump "$f"; done
+# Two images whose data opens with two clear codes and with none, by our own encoder.
+python3 make_clear_fixtures.py
+
+for f in two four shapes16 interlaced noise256 interlaced64 offset multi w96 w100 w95 photo640 no-clear; do dump "$f"; done
 # the large dump is kept compressed
 gzip -9nf photo640.rgb

@@ -146,6 +146,8 @@ def viewer_cases():
     viewer("negative-height", "four", b"v\nf\nd\nu\n", gx=5, gy=-2)
     viewer("huge-sizes-wrap", "shapes16", b"r\nd\nl\nu\nz\nv\n", gx=5000, gy=3)
     viewer("largest-sizes", "two", b"r\nd\nz\nz\nf\n", gx=32767, gy=2)
+    # a second image whose data opens without a clear code: read as if one had come
+    viewer("second-image-without-a-clear", "no-clear", b"zzzzzzzv\nf\n", gx=12, gy=4)
 
 
 def main():

@@ -138,17 +138,35 @@ std::uint16_t ReferenceDoImage(std::FILE* fh) {
     // the stack holds every pixel of a string but its first
     const int longest = Setup.longestString == 0 || Setup.longestString > 4096 ? 4096 : Setup.longestString;
 
+    // The data starts as if a clear code had just been read; but a first read that fails ends
+    // it at once, as an end code there does.
     std::int16_t Code = RefReadCode(fh);
-    while (Code != EOFCode) {
+    bool AfterClear = Code != EOFCode;
+    for (;;) {
+        if (AfterClear) {
+            if (Code == ClearCode) {  // a clear code after a clear clears again
+                CodeSize = InitCodeSize;
+                MaxCode = static_cast<std::int16_t>(1 << CodeSize);
+                FreeCode = FirstFree;
+                Code = RefReadCode(fh);
+                continue;
+            }
+            // an end code after a clear ends the data; a failed read's end code is placed
+            if (Code == EOFCode && RefError == 0) break;
+            OldCode = Code;
+            FinChar = static_cast<std::uint8_t>(Code);
+            RefAddPixel(FinChar);
+            AfterClear = false;
+            Code = RefReadCode(fh);
+            continue;
+        }
+        if (Code == EOFCode) break;
         if (RefError != 0) return 1;
         if (Code == ClearCode) {
             CodeSize = InitCodeSize;
             MaxCode = static_cast<std::int16_t>(1 << CodeSize);
             FreeCode = FirstFree;
-            Code = RefReadCode(fh);
-            OldCode = Code;
-            FinChar = static_cast<std::uint8_t>(Code);
-            RefAddPixel(FinChar);
+            AfterClear = true;
         } else {
             const std::int16_t InCode = Code;
             std::int16_t CurCode = Code;

@@ -191,11 +191,8 @@ Bytes RandomGif(std::mt19937& rng) {
         const int clear = 1 << minSize;
         std::vector<std::pair<int, int>> codes;
         int width = minSize + 1, freeCode = clear + 2;
-        bool afterClear = false;
-        if (pick(0, 4) != 0) {
-            codes.push_back({clear, width});
-            afterClear = true;
-        }
+        bool afterClear = true;  // the data starts as if a clear had come, whether or not one does
+        if (pick(0, 4) != 0) codes.push_back({clear, width});
         const int count = pick(0, 3) == 0 ? pick(0, 6000) : pick(0, 400);
         int run = 0;
         for (int k = 0; k < count; ++k) {

@@ -9,6 +9,7 @@
 #include "gif/image.h"
 #include "gif/table.h"
 #include "gif/raster.h"
+#include "reference_decoder.h"
 #include "support.h"
 
 namespace {
@@ -132,13 +133,59 @@ TEST_F(Decoder, CodesAboveTheFreeCodeRepeatThePreviousString) {
     EXPECT_EQ(Prefix[6], 2);
 }
 
-TEST_F(Decoder, TheCodeAfterAClearIsAlwaysAPixel) {
-    Screen(4, 1, 0x01);
-    // clear, end code, 1, end: the first end code is placed as pixel 5, then decoding goes on.
-    Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {5, 3}, {1, 3}, {5, 3}})))));
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(Row(0, 0, 2), (std::vector<int>{5, 1}));
-    EXPECT_EQ(Prefix[6], 5);
+// The codes at the start of the data and right after a clear code, worked by hand, in the fast
+// decoder and in the reference decoder alike (minimum code size 2, 4 colours: clear 4, end 5,
+// first free 6, 3-bit codes).
+TEST_F(Decoder, CodesAtTheStartAndAfterAClear) {
+    struct Case {
+        const char* what;
+        Bytes data;  // everything after the minimum code size
+        std::string message;
+        std::uint16_t answer;
+        int next;  // the byte the block loop would read next
+        std::vector<int> pixels;
+    };
+    const Case cases[] = {
+        // no clear first: 2 is placed at once, and 6 is then 2 followed by its first pixel
+        {"no clear first", SubBlocks(PackCodes({{2, 3}, {6, 3}, {5, 3}})) + Bytes{';'}, "", 0, ';', {2, 2, 2, 9}},
+        // clear after a clear: the second clears again and places nothing
+        {"clear after a clear", SubBlocks(PackCodes({{4, 3}, {4, 3}, {1, 3}, {6, 3}, {5, 3}})) + Bytes{';'}, "", 0,
+         ';', {1, 1, 1, 9}},
+        // 1, 6 (1 1), 7 (1 1 1) widen the codes to 4 bits; the clear then goes back to 3 bits, and
+        // the clear after it is read at 3 bits
+        {"clear after a clear at the starting width",
+         SubBlocks(PackCodes({{4, 3}, {1, 3}, {6, 3}, {7, 3}, {4, 4}, {4, 3}, {2, 3}, {5, 3}})) + Bytes{';'}, "", 0,
+         ';', {1, 1, 1, 1, 1, 1, 2, 9}},
+        // end after a clear: the data ends, the rest of the sub-block is dropped
+        {"end after a clear", SubBlocks(PackCodes({{4, 3}, {5, 3}, {1, 3}, {5, 3}})) + Bytes{';'}, "", 0, ';',
+         {9, 9, 9, 9}},
+        {"end at the start", SubBlocks(PackCodes({{5, 3}, {1, 3}})) + Bytes{';'}, "", 0, ';', {9, 9, 9, 9}},
+        // early terminator after a clear: the data ends there, and the terminator has been read
+        // (the clear ends a byte, so the code after it needs the next sub-block)
+        {"early terminator after a clear", SubBlocks(PackCodes({{4, 3}, {1, 3}, {6, 3}, {7, 3}, {4, 4}})) + Bytes{';'},
+         "", 0, ';', {1, 1, 1, 1, 1, 1, 9, 9}},
+        // read failure after a clear (1 is placed at once, then a clear and the end of the
+        // stream): the end code's low bits are placed, and the next read fails too
+        {"read failure after a clear", Bytes{0x01, 0x21},
+         "\nI/O Error during decompression.\n\nI/O Error during decompression.\n", 1, EOF, {1, 5, 9, 9}},
+        // (at the start a failed read ends the data, as an end code there does)
+        {"read failure at the start", Bytes{}, "\nI/O Error during decompression.\n", 1, EOF, {9, 9, 9, 9}},
+    };
+    for (const Case& c : cases) {
+        for (const bool reference : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (reference ? " (reference decoder)" : ""));
+            ResetState();
+            Screen(8, 1, 0x01);
+            std::memset(BitPlane[0], 9, 9);
+            std::FILE* fh = Stream(ImageBlock(0, 0, 8, 1, 0, {}, 2, c.data));
+            const std::string out = Printed([&] { result = reference ? ReferenceDoImage(fh) : DoImage(fh); });
+            EXPECT_EQ(out, "Image #1 encountered.\nXpos from 0 to 7, Ypos from 0 to 0, not interlaced.\n" + c.message);
+            EXPECT_EQ(result, c.answer);
+            EXPECT_EQ(std::fgetc(fh), c.next);
+            const std::vector<int> want = c.pixels;
+            EXPECT_EQ(Row(0, 0, static_cast<int>(want.size())), want);
+        }
+    }
 }
 
 TEST_F(Decoder, PixelValuesLieBelowBothTheColourCountAndTheClearCode) {
@@ -202,7 +249,8 @@ TEST_F(Decoder, EndOfTheData) {
         {"end of stream after a clear code", 3, Bytes{0x01, 0x81},
          "\nI/O Error during decompression.\n\nI/O Error during decompression.\n", 1, EOF, {1, 9}},
         {"early terminator", 2, Bytes{0x01, codes[0], 0x00, ';'}, "", 0, ';', {1, 0}},
-        {"early terminator after a clear code", 3, Bytes{0x01, 0x81, 0x00, ';'}, "", 0, ';', {1, 9}},
+        // (the code after the clear meets the terminator: the data ends there, nothing is placed)
+        {"early terminator after a clear code", 3, Bytes{0x01, 0x81, 0x00, ';'}, "", 0, ';', {1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,15 +300,6 @@ TEST_F(Decoder, AFullTableKeepsDecodingAtTwelveBits) {
     EXPECT_EQ(Row(0, n - 1, 4), (std::vector<int>{2, 3, 1, 2}));
     EXPECT_EQ(Xpos, n + 3);
     EXPECT_EQ(Prefix[4095], 2);
-}
-
-TEST_F(Decoder, AStreamThatDoesNotOpenWithAClearStartsFromCodeZero) {
-    Screen(4, 1, 0x01);
-    std::memset(BitPlane[0], 9, 5);
-    Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{6, 3}, {1, 3}, {5, 3}})))));
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(Row(0, 0, 4), (std::vector<int>{0, 0, 1, 9}));
-    EXPECT_EQ(Prefix[7], 6);  // the code as read became the previous code
 }
 
 // Loop in the tables: a chain through Prefix that comes back to itself is a string too long,
