@@ -15,8 +15,8 @@ extern std::uint8_t** BitPlane;
 
 // Under --gif89a the picture is composed here instead of on BitPlane: gd_Width by gd_Height
 // pixels, row after row, each four bytes. drawn is 0 where no image has drawn (or a disposal
-// cleared the pixel), and there the screen's background colour shows; the block is zeroed
-// and committed lazily, like BitPlane. Null in the classic program.
+// cleared the pixel): there the screen is transparent, and the pixel is all zero. The block is
+// zeroed and committed lazily, like BitPlane. Null in the classic program.
 struct ScreenPixel {
     std::uint8_t red;
     std::uint8_t green;
@@ -34,7 +34,7 @@ extern std::uint64_t CanvasByteLimit;
 // Allocates a zero-filled canvas for gd_Width by gd_Height, or ends with "Not enough memory".
 void AllocateCanvas();
 
-// Allocates Screen for gd_Width by gd_Height, all background, in place of BitPlane; ends
+// Allocates Screen for gd_Width by gd_Height, all transparent, in place of BitPlane; ends
 // with "Not enough memory" when it would not fit in the machine's physical memory.
 void AllocateScreen();
 

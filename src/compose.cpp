@@ -30,7 +30,7 @@ Rectangle OnScreen() {
 
 ScreenPixel* ScreenRow(std::uint32_t y) { return Screen + static_cast<std::size_t>(y) * gdesc.gd_Width; }
 
-// The rows of the screen that may hold anything but background: none is outside them.
+// The rows of the screen that may hold anything but transparency: none is outside them.
 std::uint32_t DrawnTop = UINT32_MAX;
 std::uint32_t DrawnEnd = 0;
 
@@ -67,8 +67,8 @@ void Release(Saved& saved) {
     saved = Saved{};
 }
 
-// Disposal 2: the rectangle back to background. Rows never drawn are background already.
-void ClearToBackground(const Rectangle& r) {
+// Disposal 2: the rectangle back to transparent. Rows never drawn are transparent already.
+void ClearToTransparent(const Rectangle& r) {
     if (r.width == 0) return;  // (its left edge may lie past the screen)
     const std::uint32_t from = std::max(r.top, DrawnTop);
     const std::uint32_t to = std::min(r.top + r.height, DrawnEnd);
@@ -178,7 +178,7 @@ void ResetComposing() {
 void BeforeImage() {
     if (Waiting.disposal == 2) {
         ScreenToColours();  // clear without rows: an image that drew no row still clears what lies under it
-        ClearToBackground(Waiting.place);
+        ClearToTransparent(Waiting.place);
     }
     if (Waiting.disposal == 3) Restore(Waiting.place, Waiting.saved);
     Release(Waiting.saved);

@@ -8,7 +8,7 @@
 
 // What a Graphic Control Extension says of the image that follows it.
 struct GraphicControl {
-    std::uint8_t disposal = 0;  // 0 and 1 leave the image, 2 clears it to background, 3 restores
+    std::uint8_t disposal = 0;  // 0 and 1 leave the image, 2 clears it to transparent, 3 restores
     bool transparent = false;   // pixels of transparentIndex leave what lies below
     std::uint8_t transparentIndex = 0;
 };

@@ -7,10 +7,13 @@
 
 #include "../gif/gif.h"
 
-// The exact mean brightness and colour of a cell's pixels inside the picture.
+// The exact mean brightness and colour of a cell's pixels inside the picture. A transparent
+// pixel counts as black in the brightness; the colour is the mean of the opaque pixels, and
+// the cell is transparent when more than half of its pixels are.
 struct CellMeans {
     std::uint8_t z;
     RGB colour;
+    bool transparent = false;
 };
 
 // Which view a pass measured: a redraw of the same view may use the measured means.
@@ -23,9 +26,10 @@ struct CellView {
     bool operator==(const CellView&) const = default;
 };
 
-// Sums of a cell's pixels: brightness and, when colour is drawn, red, green and blue.
+// Sums of a cell's pixels: brightness and, when colour is drawn, red, green and blue, and (on a
+// picture that may be transparent) how many of the pixels are opaque.
 struct CellSums {
-    std::uint64_t z, r, g, b;
+    std::uint64_t z, r, g, b, opaque;
 };
 
 // The working memory of the exact-mean passes. Its owner, the view state, starts it empty; a

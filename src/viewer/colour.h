@@ -30,25 +30,38 @@ inline std::int32_t ColourValue(bool trueColour, const RGB& c) {
     return Nearest256(c);
 }
 
+// A colour to show, or none: where the sample is transparent the terminal's own background
+// shows through.
+struct Shade {
+    RGB colour;
+    bool transparent = false;
+};
+
 // Plain characters, as the classic program prints them.
 class PlainOut {
 public:
     static constexpr bool Colour = false;
     static constexpr bool Blocks = false;
     void LineStart() { std::putchar('\n'); }
-    void Put(char ch, const RGB&) { std::putchar(ch); }
+    void Put(char ch, const Shade&) { std::putchar(ch); }
     void LineEnd() {}
 };
 
-// Each character in its cell's colour; an escape only where the colour changes.
+// Each character in its cell's colour; an escape only where the colour changes. A transparent
+// cell is a blank with no colour set.
 class ColourOut {
 public:
     static constexpr bool Colour = true;
     static constexpr bool Blocks = false;
     explicit ColourOut(bool trueColour) : trueColour_(trueColour) {}
     void LineStart() { std::putchar('\n'); }
-    void Put(char ch, const RGB& c) {
-        const std::int32_t value = ColourValue(trueColour_, c);
+    void Put(char ch, const Shade& shade) {
+        if (shade.transparent) {
+            LineEnd();
+            std::putchar(' ');
+            return;
+        }
+        const std::int32_t value = ColourValue(trueColour_, shade.colour);
         if (value != last_) WriteColour(38, trueColour_, value);
         last_ = value;
         std::putchar(ch);
@@ -64,24 +77,39 @@ private:
 };
 
 // Two cells a character: the upper half block in the upper cell's colour on a background of
-// the lower cell's; an escape only where either colour changes.
+// the lower cell's; an escape only where either colour changes. A transparent half is left in
+// the terminal's default background: an opaque lower half alone is the lower half block in its
+// colour, and two transparent halves are a blank with no colour set.
 class BlocksOut {
 public:
     static constexpr bool Colour = true;
     static constexpr bool Blocks = true;
     explicit BlocksOut(bool trueColour) : trueColour_(trueColour) {}
     void LineStart() { std::putchar('\n'); }
-    void Put(const RGB& upper, const RGB& lower) {
-        const std::int32_t fg = ColourValue(trueColour_, upper);
-        const std::int32_t bg = ColourValue(trueColour_, lower);
+    void Put(const Shade& upper, const Shade& lower) {
+        if (upper.transparent && lower.transparent) {
+            LineEnd();
+            std::putchar(' ');
+            return;
+        }
+        const bool both = !upper.transparent && !lower.transparent;
+        const std::int32_t fg = ColourValue(trueColour_, upper.transparent ? lower.colour : upper.colour);
+        if (!both && bg_ >= 0) {
+            std::fputs("\x1b[49m", stdout);  // the terminal's default background
+            bg_ = -1;
+        }
         if (fg != fg_) WriteColour(38, trueColour_, fg);
-        if (bg != bg_) WriteColour(48, trueColour_, bg);
         fg_ = fg;
-        bg_ = bg;
-        std::fputs("\xE2\x96\x80", stdout);  // U+2580 upper half block
+        if (both) {
+            const std::int32_t bg = ColourValue(trueColour_, lower.colour);
+            if (bg != bg_) WriteColour(48, trueColour_, bg);
+            bg_ = bg;
+        }
+        // U+2580 upper half block, or U+2584 lower half block for a lower half alone
+        std::fputs(upper.transparent ? "\xE2\x96\x84" : "\xE2\x96\x80", stdout);
     }
     void LineEnd() {
-        if (fg_ >= 0) WriteColourReset();
+        if (fg_ >= 0 || bg_ >= 0) WriteColourReset();
         fg_ = bg_ = -1;
     }
 

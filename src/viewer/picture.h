@@ -29,6 +29,7 @@ inline constexpr std::int32_t PackedRun = 257;  // 257 * 255 is the largest sum 
 class CanvasPicture {
 public:
     using Pixel = std::uint8_t;
+    static constexpr bool MayBeTransparent = false;
 
     // The lookup tables that summing rows of pixels needs; the sample-by-sample path needs none.
     void PrepareRows() {
@@ -52,6 +53,7 @@ public:
 
     // What a cell below or beside the picture shows: colour index 0, as off the canvas.
     const RGB& Outside() const { return LocalColourTable[0]; }
+    bool Transparent(std::int32_t, std::int32_t) const { return false; }
 
     // The pixels of picture row y (0 <= y < Height()), indexable by picture column. Straight
     // into the canvas where the whole row lies on it; else a copy in which the pixels of an
@@ -94,16 +96,14 @@ private:
     std::vector<std::uint8_t> scratch_;
 };
 
-// The composed logical screen under --gif89a: positions count from its top-left corner, and
-// where no image has drawn, or off the screen, the screen's background colour shows.
+// The composed logical screen under --gif89a: positions count from its top-left corner. Where
+// no image has drawn, and off the screen, the screen is transparent: black for brightness and
+// for the sums of colour (a pixel no image drew, or that a disposal cleared, is all zero), and
+// counted apart so that a mean can tell how much of its area is transparent.
 class ScreenPicture {
 public:
     using Pixel = ScreenPixel;
-
-    ScreenPicture()
-        : background_(GlobalColourTable[gdesc.gd_BackGround]),
-          backgroundBrightness_(Brightness(background_)),
-          backgroundPixel_{background_.rgb_Red, background_.rgb_Green, background_.rgb_Blue, 1} {}
+    static constexpr bool MayBeTransparent = true;
 
     void PrepareRows() {
         for (int sum = 0; sum < 766; ++sum) third_[sum] = static_cast<std::uint8_t>(sum / 3);
@@ -112,49 +112,54 @@ public:
     std::int32_t Width() const { return gdesc.gd_Width; }
     std::int32_t Height() const { return gdesc.gd_Height; }
 
-    // Off-screen samples, and pixels no image drew, show the background colour.
+    // Off-screen samples, and pixels no image drew, are transparent: black.
     RGB At(std::int32_t x, std::int32_t y) const {
-        const std::uint16_t column = as_unsigned16(x);
-        const std::uint16_t row = as_unsigned16(y);
-        if (column >= gdesc.gd_Width || row >= gdesc.gd_Height) return background_;
-        const ScreenPixel& p = Screen[std::size_t{row} * gdesc.gd_Width + column];
-        return p.drawn != 0 ? RGB{p.red, p.green, p.blue} : background_;
+        const ScreenPixel* p = Find(x, y);
+        return p != nullptr && p->drawn != 0 ? RGB{p->red, p->green, p->blue} : RGB{0, 0, 0};
+    }
+    bool Transparent(std::int32_t x, std::int32_t y) const {
+        const ScreenPixel* p = Find(x, y);
+        return p == nullptr || p->drawn == 0;
     }
 
-    const RGB& Outside() const { return background_; }
+    RGB Outside() const { return RGB{0, 0, 0}; }
 
     const Pixel* Row(std::int32_t y) const { return Screen + static_cast<std::size_t>(y) * gdesc.gd_Width; }
 
-    std::uint8_t BrightnessOf(const Pixel& p) const {
-        return p.drawn != 0 ? third_[p.red + p.green + p.blue] : backgroundBrightness_;
-    }
+    std::uint8_t BrightnessOf(const Pixel& p) const { return third_[p.red + p.green + p.blue]; }
 
     // Adds the colours and brightness of row[from] to row[to - 1] to sums, each in a sum of
     // its own (a row of cells is at most 65535 pixels, whose sums fit 32 bits).
     void AddColours(const Pixel* row, std::int32_t from, std::int32_t to, CellSums& sums) const {
-        std::uint32_t r = 0, g = 0, b = 0, z = 0;
+        std::uint32_t r = 0, g = 0, b = 0, z = 0, opaque = 0;
         for (; from < to; ++from) {
-            const ScreenPixel& p = row[from].drawn != 0 ? row[from] : backgroundPixel_;
+            const ScreenPixel& p = row[from];
             r += p.red;
             g += p.green;
             b += p.blue;
             z += third_[p.red + p.green + p.blue];
+            opaque += p.drawn;
         }
         sums.r += r;
         sums.g += g;
         sums.b += b;
         sums.z += z;
+        sums.opaque += opaque;
     }
 
 private:
-    RGB background_;
-    std::uint8_t backgroundBrightness_;
-    ScreenPixel backgroundPixel_;
+    static const ScreenPixel* Find(std::int32_t x, std::int32_t y) {
+        const std::uint16_t column = as_unsigned16(x);
+        const std::uint16_t row = as_unsigned16(y);
+        if (column >= gdesc.gd_Width || row >= gdesc.gd_Height) return nullptr;
+        return &Screen[std::size_t{row} * gdesc.gd_Width + column];
+    }
+
     std::uint8_t third_[766];  // filled by PrepareRows
 };
 
 // The composed screen while it is held in one table (see OneTableScreen): each pixel a colour
-// index of that table inside its row's drawn run, and the background colour outside it.
+// index of that table inside its row's drawn run, and transparent outside it.
 class OneTablePicture {
 public:
     // A row of the screen: its indices, and the run of them that is drawn.
@@ -162,39 +167,33 @@ public:
         const std::uint8_t* indices;
         std::int32_t begin;
         std::int32_t end;
-        // The pixel at column x: its index, or Background outside the drawn run.
-        std::uint16_t operator[](std::int32_t x) const {
-            return x >= begin && x < end ? indices[x] : Background;
-        }
+        // The pixel at column x: its index, or Clear outside the drawn run.
+        std::uint16_t operator[](std::int32_t x) const { return x >= begin && x < end ? indices[x] : Clear; }
     };
     using Pixel = std::uint16_t;
-    static constexpr Pixel Background = MaxColours;
-
-    OneTablePicture() : background_(GlobalColourTable[gdesc.gd_BackGround]) {}
+    static constexpr Pixel Clear = MaxColours;  // a transparent pixel
+    static constexpr bool MayBeTransparent = true;
 
     void PrepareRows() {
         for (int i = 0; i < MaxColours; ++i) {
             brightness_[i] = Brightness(OneTable.table[i]);
             packed_[i] = Packed(OneTable.table[i]);
         }
-        brightness_[Background] = Brightness(background_);
-        packed_[Background] = Packed(background_);
+        brightness_[Clear] = 0;
+        packed_[Clear] = 0;
     }
 
     std::int32_t Width() const { return gdesc.gd_Width; }
     std::int32_t Height() const { return gdesc.gd_Height; }
 
-    // Off-screen samples, and pixels no image drew, show the background colour.
-    const RGB& At(std::int32_t x, std::int32_t y) const {
-        const std::uint16_t column = as_unsigned16(x);
-        const std::uint16_t row = as_unsigned16(y);
-        if (column >= gdesc.gd_Width || row >= gdesc.gd_Height) return background_;
-        const DrawnRun& run = OneTable.runs[row];
-        if (column < run.begin || column >= run.end) return background_;
-        return OneTable.table[OneTable.indices[std::size_t{row} * gdesc.gd_Width + column]];
+    // Off-screen samples, and pixels no image drew, are transparent: black.
+    RGB At(std::int32_t x, std::int32_t y) const {
+        const std::uint8_t* index = Find(x, y);
+        return index != nullptr ? OneTable.table[*index] : RGB{0, 0, 0};
     }
+    bool Transparent(std::int32_t x, std::int32_t y) const { return Find(x, y) == nullptr; }
 
-    const RGB& Outside() const { return background_; }
+    RGB Outside() const { return RGB{0, 0, 0}; }
 
     Row_ Row(std::int32_t y) const {
         const DrawnRun& run = OneTable.runs[static_cast<std::size_t>(y)];
@@ -204,43 +203,42 @@ public:
 
     std::uint8_t BrightnessOf(Pixel p) const { return brightness_[p]; }
 
-    // The brightness of row[from] to row[to - 1]: the drawn run by its indices, the rest as
-    // background.
+    // The brightness of row[from] to row[to - 1]: the drawn run by its indices, the rest black.
     std::uint32_t SumBrightness(const Row_& row, std::int32_t from, std::int32_t to) const {
         const std::int32_t a = std::max(from, row.begin), b = std::min(to, row.end);
         std::uint32_t s = 0;
         for (std::int32_t x = a; x < b; ++x) s += brightness_[row.indices[x]];
-        const std::int32_t drawn = b > a ? b - a : 0;
-        return s + static_cast<std::uint32_t>(to - from - drawn) * brightness_[Background];
+        return s;
     }
 
     // Adds the colours and brightness of row[from] to row[to - 1] to sums: one look-up and one
-    // addition a drawn pixel, PackedRun pixels at a time, and the background for the rest.
+    // addition a drawn pixel, PackedRun pixels at a time; the rest is transparent.
     void AddColours(const Row_& row, std::int32_t from, std::int32_t to, CellSums& sums) const {
         std::int32_t a = std::max(from, row.begin);
         const std::int32_t b = std::min(to, row.end);
-        const std::int32_t drawn = b > a ? b - a : 0;
+        if (b > a) sums.opaque += static_cast<std::uint64_t>(b - a);
         while (a < b) {
             const std::int32_t stop = std::min(a + PackedRun, b);
             std::uint64_t s = 0;
             for (; a < stop; ++a) s += packed_[row.indices[a]];
-            Add(s, sums);
-        }
-        for (std::int32_t left = to - from - drawn; left > 0; left -= PackedRun) {
-            Add(packed_[Background] * static_cast<std::uint64_t>(std::min(left, PackedRun)), sums);
+            sums.r += s & 0xFFFF;
+            sums.g += s >> 16 & 0xFFFF;
+            sums.b += s >> 32 & 0xFFFF;
+            sums.z += s >> 48;
         }
     }
 
 private:
-    static void Add(std::uint64_t s, CellSums& sums) {
-        sums.r += s & 0xFFFF;
-        sums.g += s >> 16 & 0xFFFF;
-        sums.b += s >> 32 & 0xFFFF;
-        sums.z += s >> 48;
+    static const std::uint8_t* Find(std::int32_t x, std::int32_t y) {
+        const std::uint16_t column = as_unsigned16(x);
+        const std::uint16_t row = as_unsigned16(y);
+        if (column >= gdesc.gd_Width || row >= gdesc.gd_Height) return nullptr;
+        const DrawnRun& run = OneTable.runs[row];
+        if (column < run.begin || column >= run.end) return nullptr;
+        return &OneTable.indices[std::size_t{row} * gdesc.gd_Width + column];
     }
 
-    RGB background_;
-    std::uint8_t brightness_[MaxColours + 1];  // filled by PrepareRows; the last is the background's
+    std::uint8_t brightness_[MaxColours + 1];  // filled by PrepareRows; the last is a transparent pixel's
     std::uint64_t packed_[MaxColours + 1];
 };
 

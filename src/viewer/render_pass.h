@@ -38,10 +38,10 @@ inline char RampChar(const ViewState& vs, std::int32_t brightness) {
 
 // Captures (in a capture pass) and prints the character of brightness 0 to 255.
 template <class Out>
-void PutCell(const ViewState& vs, std::int32_t brightness, const RGB& colour, Out& out) {
+void PutCell(const ViewState& vs, std::int32_t brightness, const Shade& shade, Out& out) {
     const char ch = RampChar(vs, brightness);
     if (vs.flag == 'c') CaptureByte(static_cast<std::uint8_t>(ch));
-    out.Put(ch, colour);
+    out.Put(ch, shade);
 }
 
 // Widens the range [bot, top] to a focus cell's brightness and stretches the brightness over it.
@@ -56,27 +56,45 @@ inline std::int32_t Stretch(std::int16_t& bot, std::int16_t& top, std::int32_t b
 // A half block's colour in focus mode. The half's brightness widens the range of the halves
 // and is stretched over it as a cell's is; its colour is then scaled by stretched / brightness,
 // each component at most 255 (a half of brightness 0 has the stretched value added instead).
-// With the inverse ramp each component c shows as 255 - c.
-inline RGB FocusHalf(ViewState& vs, const CellMeans& half) {
+// With the inverse ramp each component c shows as 255 - c. A transparent half stays so.
+inline Shade FocusHalf(ViewState& vs, const CellMeans& half) {
     const std::int32_t stretched = Stretch(vs.hbot, vs.htop, half.z);
     auto scale = [&](std::uint8_t c) {
         const std::int32_t v = half.z == 0 ? c + stretched : c * stretched / half.z;
         const std::int32_t shown = std::min(v, 255);
         return static_cast<std::uint8_t>(vs.inverse != 0 ? 255 - shown : shown);
     };
-    return RGB{scale(half.colour.rgb_Red), scale(half.colour.rgb_Green), scale(half.colour.rgb_Blue)};
+    return Shade{RGB{scale(half.colour.rgb_Red), scale(half.colour.rgb_Green), scale(half.colour.rgb_Blue)},
+                 half.transparent};
 }
 
 // A half block's colour in fuzzy mode: the sample, inverted with the inverse ramp.
-inline RGB FuzzyHalf(const ViewState& vs, const RGB& c) {
-    if (vs.inverse == 0) return c;
-    return RGB{static_cast<std::uint8_t>(255 - c.rgb_Red), static_cast<std::uint8_t>(255 - c.rgb_Green),
-               static_cast<std::uint8_t>(255 - c.rgb_Blue)};
+inline Shade FuzzyHalf(const ViewState& vs, const Shade& s) {
+    if (vs.inverse == 0) return s;
+    const RGB& c = s.colour;
+    return Shade{RGB{static_cast<std::uint8_t>(255 - c.rgb_Red), static_cast<std::uint8_t>(255 - c.rgb_Green),
+                     static_cast<std::uint8_t>(255 - c.rgb_Blue)},
+                 s.transparent};
+}
+
+// The sample at (x, y) as a colour to show.
+template <class Picture>
+Shade ShadeAt(const Picture& picture, std::int32_t x, std::int32_t y) {
+    return Shade{RGB(picture.At(x, y)), picture.Transparent(x, y)};
+}
+
+// The mean colour of the opaque part of n samples whose colours sum to red, green and blue
+// (transparent ones adding nothing); transparent when more than half of them are.
+inline Shade MeanShade(std::uint64_t red, std::uint64_t green, std::uint64_t blue, std::uint64_t opaque,
+                       std::uint64_t n) {
+    if (opaque == 0) return Shade{RGB{0, 0, 0}, true};
+    return Shade{RGB{std::uint8_t(red / opaque), std::uint8_t(green / opaque), std::uint8_t(blue / opaque)},
+                 2 * opaque < n};
 }
 
 // Captures the plain character and prints the two halves of a half-block character.
 template <class Out>
-void PutHalves(const ViewState& vs, std::int32_t brightness, const RGB& upper, const RGB& lower, Out& out) {
+void PutHalves(const ViewState& vs, std::int32_t brightness, const Shade& upper, const Shade& lower, Out& out) {
     if (vs.flag == 'c') CaptureByte(static_cast<std::uint8_t>(RampChar(vs, brightness)));
     out.Put(upper, lower);
 }
@@ -94,8 +112,8 @@ struct ClassicGeometry {
     Coord NextY(Coord y) const { return wrap16(y + dy); }
     // The upper pixel of a cell's lower half.
     template <class Picture>
-    RGB LowerSample(const Picture& picture, Coord x, Coord y) const {
-        return picture.At(x, wrap16(y + dx));
+    Shade LowerSample(const Picture& picture, Coord x, Coord y) const {
+        return ShadeAt(picture, x, wrap16(y + dx));
     }
 };
 
@@ -109,8 +127,9 @@ struct FitGeometry {
     Coord NextX(Coord x) const { return x + dx; }
     Coord NextY(Coord y) const { return y + dy; }
     template <class Picture>
-    RGB LowerSample(const Picture& picture, Coord x, Coord y) const {
-        return y + dx < height ? RGB(picture.At(x, y + dx)) : picture.Outside();
+    Shade LowerSample(const Picture& picture, Coord x, Coord y) const {
+        return y + dx < height ? ShadeAt(picture, x, y + dx)
+                               : Shade{RGB(picture.Outside()), Picture::MayBeTransparent};
     }
     // Cells in a line and lines in the pass; an empty picture has none.
     std::int32_t Cells() const { return std::clamp<std::int32_t>((width - x0 + dx - 1) / dx, 0, gx); }
@@ -128,12 +147,13 @@ public:
 
     template <class Out>
     void Cell(ViewState& vs, std::int16_t, Coord x, Coord y, Out& out) {
-        const RGB& colour = picture_.At(x, y);
+        const RGB colour = picture_.At(x, y);
+        const Shade shade{colour, Out::Colour && picture_.Transparent(x, y)};
         if constexpr (Out::Blocks) {
-            const RGB lower = geometry_.LowerSample(picture_, x, y);
-            PutHalves(vs, Mixed(colour, vs.cc), FuzzyHalf(vs, colour), FuzzyHalf(vs, lower), out);
+            const Shade lower = geometry_.LowerSample(picture_, x, y);
+            PutHalves(vs, Mixed(colour, vs.cc), FuzzyHalf(vs, shade), FuzzyHalf(vs, lower), out);
         } else {
-            PutCell(vs, Mixed(colour, vs.cc), colour, out);
+            PutCell(vs, Mixed(colour, vs.cc), shade, out);
         }
     }
 
@@ -158,11 +178,11 @@ public:
     void Cell(ViewState& vs, std::int16_t, Coord x, Coord y, Out& out) {
         std::int16_t dcnt = 0;
         std::int32_t best = 0;
-        std::uint32_t red = 0, green = 0, blue = 0;
+        std::uint32_t red = 0, green = 0, blue = 0, opaque = 0;
         // The running mean is truncated at every sample, rows outer and columns inner.
         for (std::int16_t jj = y; wrap16(jj - y) < vs.dy; jj = wrap16(jj + 1)) {
             for (std::int16_t ii = x; wrap16(ii - x) < vs.dx; ii = wrap16(ii + 1)) {
-                const RGB& c = picture_.At(ii, jj);
+                const RGB c = picture_.At(ii, jj);
                 const std::int32_t z = Grey(c);
                 ++dcnt;
                 best = (best * (dcnt - 1) + z) / dcnt;
@@ -170,17 +190,17 @@ public:
                     red += c.rgb_Red;
                     green += c.rgb_Green;
                     blue += c.rgb_Blue;
+                    opaque += picture_.Transparent(ii, jj) ? 0U : 1U;
                 }
             }
         }
         best = Stretch(vs.bot, vs.top, best);
         if constexpr (Out::Blocks) {
-            const RGB upper = FocusHalf(vs, Half(vs, x, y));
-            const RGB lower = FocusHalf(vs, Half(vs, x, wrap16(y + vs.dx)));
+            const Shade upper = FocusHalf(vs, Half(vs, x, y));
+            const Shade lower = FocusHalf(vs, Half(vs, x, wrap16(y + vs.dx)));
             if (vs.adj == 0) PutHalves(vs, best, upper, lower, out);
         } else if (vs.adj == 0) {
-            const auto n = static_cast<std::uint32_t>(dcnt);
-            PutCell(vs, best, RGB{std::uint8_t(red / n), std::uint8_t(green / n), std::uint8_t(blue / n)}, out);
+            PutCell(vs, best, MeanShade(red, green, blue, opaque, static_cast<std::uint32_t>(dcnt)), out);
         }
     }
 
@@ -189,24 +209,26 @@ private:
     CellMeans Half(const ViewState& vs, Coord x, Coord y) const {
         const auto width = static_cast<std::uint32_t>(picture_.Width());
         const auto height = static_cast<std::uint32_t>(picture_.Height());
-        std::uint32_t n = 0, z = 0, red = 0, green = 0, blue = 0;
+        std::uint32_t n = 0, z = 0, red = 0, green = 0, blue = 0, opaque = 0;
         for (std::int16_t jj = y; wrap16(jj - y) < vs.dx; jj = wrap16(jj + 1)) {
             if (as_unsigned16(jj) >= height) continue;
             for (std::int16_t ii = x; wrap16(ii - x) < vs.dx; ii = wrap16(ii + 1)) {
                 if (as_unsigned16(ii) >= width) continue;
-                const RGB& c = picture_.At(ii, jj);
+                const RGB c = picture_.At(ii, jj);
                 ++n;
                 z += Grey(c);
                 red += c.rgb_Red;
                 green += c.rgb_Green;
                 blue += c.rgb_Blue;
+                opaque += picture_.Transparent(ii, jj) ? 0U : 1U;
             }
         }
         if (n == 0) {
-            const RGB& c = picture_.At(x, y);
-            return CellMeans{static_cast<std::uint8_t>(Grey(c)), c};
+            const Shade s = ShadeAt(picture_, x, y);
+            return CellMeans{static_cast<std::uint8_t>(Grey(s.colour)), s.colour, s.transparent};
         }
-        return CellMeans{std::uint8_t(z / n), RGB{std::uint8_t(red / n), std::uint8_t(green / n), std::uint8_t(blue / n)}};
+        const Shade s = MeanShade(red, green, blue, opaque, n);
+        return CellMeans{std::uint8_t(z / n), s.colour, s.transparent};
     }
 
     Picture& picture_;
@@ -241,22 +263,25 @@ public:
         const CellMeans* m = line_ + std::int32_t{i} * Stride;
         const std::int32_t best = Stretch(vs.bot, vs.top, m[0].z);
         if constexpr (Blocks) {
-            const RGB upper = FocusHalf(vs, m[1]);
-            const RGB lower = FocusHalf(vs, m[2]);
+            const Shade upper = FocusHalf(vs, m[1]);
+            const Shade lower = FocusHalf(vs, m[2]);
             if (vs.adj == 0) PutHalves(vs, best, upper, lower, out);
         } else if (vs.adj == 0) {
-            PutCell(vs, best, m[0].colour, out);
+            PutCell(vs, best, Shade{m[0].colour, m[0].transparent}, out);
         }
     }
 
 private:
-    static CellMeans Means(const CellSums& s, std::uint64_t n) {
-        return CellMeans{std::uint8_t(s.z / n), RGB{std::uint8_t(s.r / n), std::uint8_t(s.g / n), std::uint8_t(s.b / n)}};
-    }
-
     // On the canvas one table look-up gives a pixel's four lanes, which sums faster than its
     // brightness alone; on the screen the brightness alone is the faster.
     static constexpr bool SumColours = Colour || std::is_same_v<Picture, CanvasPicture>;
+    // Where transparency shows (in colour), the sums count the opaque pixels.
+    static constexpr bool CountsOpaque = Colour && Picture::MayBeTransparent;
+
+    static CellMeans Means(const CellSums& s, std::uint64_t n) {
+        const Shade shade = MeanShade(s.r, s.g, s.b, CountsOpaque ? s.opaque : n, n);
+        return CellMeans{std::uint8_t(s.z / n), shade.colour, shade.transparent};
+    }
 
     // Sums the pixels of the line of cells at row y and turns them into means.
     void Measure(ViewState& vs, Coord y) {
@@ -281,8 +306,9 @@ private:
                 m[0].z = static_cast<std::uint8_t>((upper[i].z + lower[i].z) / (upperCount + lowerCount));
                 m[1] = Means(upper[i], upperCount);
                 // lower half below the picture: it shows the colour outside the picture
-                m[2] = lowerCount != 0 ? Means(lower[i], lowerCount)
-                                       : CellMeans{Brightness(picture_.Outside()), picture_.Outside()};
+                m[2] = lowerCount != 0
+                           ? Means(lower[i], lowerCount)
+                           : CellMeans{Brightness(picture_.Outside()), picture_.Outside(), Picture::MayBeTransparent};
             } else {
                 m[0] = Means(upper[i], upperCount);
             }

@@ -11,8 +11,8 @@ python3 resplit.py selfcmd-plain.gif selfcmd.gif 4096
 printf cccq >> selfcmd.gif
 rm -f selfcmd-plain.gif
 
-# GIF89a pictures, and beside each NAME.screen.rgb: ImageMagick's composite of the whole
-# stream (its last coalesced frame) with the background colour where it leaves transparency.
+# GIF89a pictures, and beside each NAME.screen.rgba: ImageMagick's composite of the whole
+# stream (its last coalesced frame), transparent where it leaves transparency.
 "$IM" -size 60x40 gradient:orange-purple -colors 32 still89.gif
 "$IM" -size 45x33 -seed 7 plasma:fractal -colors 64 -interlace GIF interlaced89.gif
 # an opaque frame, then one that is transparent but for a disc
@@ -26,6 +26,8 @@ rm -f opaque-frame.gif transparent-frame.gif
     \( -size 20x15 gradient:green-yellow -set page +5+5 -set dispose background \) \
     \( -size 25x20 gradient:white-black -set page +30+10 -set dispose previous \) \
     \( -size 30x12 gradient:cyan-magenta -set page +15+24 -set dispose none \) -set page 60x40 disposal.gif
+# a picture that is transparent but for a disc and a bar: the screen shows through
+"$IM" -size 40x30 xc:none -fill orange -draw 'circle 20,15 20,5' -fill teal -draw 'rectangle 0,26 39,29' transparent-still.gif
 # a comment and an application extension (the loop count) before the image
 "$IM" -size 30x20 gradient:black-lime -colors 8 extensions-plain.gif
 gifsicle --comment 'a comment for the reader' --loopcount=forever extensions-plain.gif > extensions.gif
@@ -37,12 +39,14 @@ python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); sys.stdout.buffer.wr
 "$IM" -size 1920x1080 xc:white -fill navy -draw 'rectangle 0,0 1919,39' -fill gray85 \
     -draw 'rectangle 80,100 1100,900' -fill black -draw 'rectangle 1200,300 1800,320' -colors 8 wide-screen.gif
 
-for f in still89 interlaced89 transparent-over disposal extensions wide-screen; do
+# (no-clear89.gif, a second frame whose data opens without a clear code, is made by
+# make_fixtures.sh)
+for f in still89 interlaced89 transparent-over transparent-still disposal extensions wide-screen no-clear89; do
     "$IM" "$f.gif" -coalesce -depth 8 rgba:"$f.rgba"
-    python3 flatten.py "$f.gif" "$f.rgba" "$f.screen.rgb"
+    python3 flatten.py "$f.gif" "$f.rgba" "$f.screen.rgba"
     rm -f "$f.rgba"
 done
-gzip -9nf wide-screen.screen.rgb
+gzip -9nf wide-screen.screen.rgba
 
 # A wide and a tall picture for the output size that fills the terminal.
 "$IM" -size 1000x10 gradient:black-white -colors 16 GIF87:wide1000x10.gif

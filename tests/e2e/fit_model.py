@@ -2,7 +2,8 @@
 (--blocks), written from the program's rules on top of the classic model in model.py.
 
 The pixels come from ImageMagick's own dumps (tests/data/NAME.rgb and NAME.geom, or a
-composed last frame NAME.screen.rgb), never from quibra.
+composed last frame NAME.screen.rgba), never from quibra. A transparent pixel is None: black
+for brightness, and in colour the terminal's own background.
 """
 import gzip
 import os
@@ -13,7 +14,25 @@ from model import DATA, CLORTAB, INVCLTAB
 
 
 def grey(c):
-    return (c[0] + c[1] + c[2]) // 3
+    return 0 if c is None else (c[0] + c[1] + c[2]) // 3
+
+
+def rgb(c):
+    """A pixel's colour for brightness: a transparent pixel is black."""
+    return (0, 0, 0) if c is None else c
+
+
+def opaque_mean(px):
+    """The mean colour of the opaque pixels, or None (transparent) when more than half are not."""
+    seen = [p for p in px if p is not None]
+    if not seen or 2 * len(seen) < len(px):
+        return None
+    return tuple(sum(p[k] for p in seen) // len(seen) for k in range(3))
+
+
+def mixed(c, cc):
+    """A sample's brightness under the fuzzy mix cc."""
+    return {2: (c[2] + c[1]) // 2, 3: (c[2] + c[0]) // 2, 4: (c[1] + c[0]) // 2}.get(cc, grey(c))
 
 
 def cube_level(v):
@@ -50,13 +69,19 @@ class Picture:
         return Picture(w, h, canvas.sample, gif.table[0])
 
     @staticmethod
-    def screen(name, width, height, background):
-        """The composed screen: ImageMagick's coalesced last frame in NAME.screen.rgb."""
-        path = os.path.join(DATA, name + ".screen.rgb")
+    def screen(name, width, height):
+        """The composed screen: ImageMagick's coalesced last frame in NAME.screen.rgba, transparent
+        where it is, and off the screen."""
+        path = os.path.join(DATA, name + ".screen.rgba")
         data = open(path, "rb").read() if os.path.exists(path) else gzip.open(path + ".gz").read()
-        assert len(data) == 3 * width * height
-        return Picture(width, height, lambda x, y: tuple(data[3 * (y * width + x): 3 * (y * width + x) + 3]),
-                       background)
+        assert len(data) == 4 * width * height
+
+        def pixel(x, y):
+            if not (0 <= x < width and 0 <= y < height):
+                return None
+            k = 4 * (y * width + x)
+            return tuple(data[k:k + 3]) if data[k + 3] else None
+        return Picture(width, height, pixel, None)
 
 
 class FitViewer(model.Viewer):
@@ -120,9 +145,7 @@ class FitViewer(model.Viewer):
         if not px:
             return None
         n = len(px)
-        return (sum(grey(p) for p in px) // n,
-                tuple(sum(p[k] for p in px) // n for k in range(3)),
-                sum(grey(p) for p in px), n)
+        return (sum(grey(p) for p in px) // n, opaque_mean(px), sum(grey(p) for p in px), n)
 
     def stretch(self, best, half=False):
         bot, top = (self.hbot, self.htop) if half else (self.bot, self.top)
@@ -137,11 +160,13 @@ class FitViewer(model.Viewer):
 
     def focus_half(self, z, colour):
         s = self.stretch(z, half=True)
+        if colour is None:
+            return None
         shown = [min(255, c + s if z == 0 else c * s // z) for c in colour]
         return tuple(255 - v if self.inverse else v for v in shown)
 
     def fuzzy_half(self, c):
-        return tuple(255 - v for v in c) if self.inverse else c
+        return tuple(255 - v for v in c) if self.inverse and c is not None else c
 
     def emit(self, brightness, colour=None, halves=None):
         ramp = INVCLTAB if self.inverse else CLORTAB
@@ -149,14 +174,28 @@ class FitViewer(model.Viewer):
         if self.flag == "c":
             self.capture += ch.encode()
         if halves is not None:
-            fg, bg = (escape(38, self.colour, halves[0]), escape(48, self.colour, halves[1]))
+            upper, lower = halves
+            if upper is None and lower is None:  # a blank with no colour set
+                self.blank()
+                return
+            if upper is None or lower is None:  # a transparent half: the default background
+                if self.last[1] is not None:
+                    self.out += b"\x1b[49m"
+                self.last = (self.last[0], None)
+            fg = escape(38, self.colour, upper if upper is not None else lower)
             if fg != self.last[0]:
                 self.out += fg
-            if bg != self.last[1]:
-                self.out += bg
+            bg = None
+            if upper is not None and lower is not None:
+                bg = escape(48, self.colour, lower)
+                if bg != self.last[1]:
+                    self.out += bg
             self.last = (fg, bg)
-            self.out += "\u2580".encode()
+            self.out += ("\u2580" if upper is not None else "\u2584").encode()
         elif self.colour is not None:
+            if colour is None:
+                self.blank()
+                return
             fg = escape(38, self.colour, colour)
             if fg != self.last[0]:
                 self.out += fg
@@ -164,6 +203,13 @@ class FitViewer(model.Viewer):
             self.out += ch.encode()
         else:
             self.out += ch.encode()
+
+    def blank(self):
+        """A transparent character in colour: a blank, with whatever colour was set reset first."""
+        if self.last != (None, None):
+            self.out += b"\x1b[0m"
+        self.last = (None, None)
+        self.out += b" "
 
     def render(self):
         if not self.fit:
@@ -184,7 +230,7 @@ class FitViewer(model.Viewer):
                 self.cell(x, y, dx, dy)
                 x += dx
                 i += 1
-            if self.adj == 0 and self.last[0] is not None:
+            if self.adj == 0 and self.last != (None, None):
                 self.out += b"\x1b[0m"
             y += dy
             j += 1
@@ -193,7 +239,7 @@ class FitViewer(model.Viewer):
         p = self.pic
         if self.f == 0:
             c = p.pixel(x, y)
-            z = {2: (c[2] + c[1]) // 2, 3: (c[2] + c[0]) // 2, 4: (c[1] + c[0]) // 2}.get(self.cc, grey(c))
+            z = mixed(rgb(c), self.cc)
             lower = p.pixel(x, y + dx) if y + dx < p.height else p.outside
             self.emit(z, c, (self.fuzzy_half(c), self.fuzzy_half(lower)) if self.blocks else None)
             return
@@ -232,7 +278,7 @@ class FitViewer(model.Viewer):
                 x, i = model.s16(x + self.dx), i + 1
                 if model.u16(x) > w:
                     break
-            if self.adj == 0 and self.last[0] is not None:
+            if self.adj == 0 and self.last != (None, None):
                 self.out += b"\x1b[0m"
             y, j = model.s16(y + self.dy), j + 1
             if model.u16(y) > h:
@@ -242,7 +288,7 @@ class FitViewer(model.Viewer):
         p = self.pic
         if self.f == 0:
             c = p.pixel(x, y)
-            z = {2: (c[2] + c[1]) // 2, 3: (c[2] + c[0]) // 2, 4: (c[1] + c[0]) // 2}.get(self.cc, grey(c))
+            z = mixed(rgb(c), self.cc)
             lower = p.pixel(x, model.s16(y + self.dx))
             self.emit(z, c, (self.fuzzy_half(c), self.fuzzy_half(lower)) if self.blocks else None)
             return
@@ -253,7 +299,7 @@ class FitViewer(model.Viewer):
         best = self.stretch(best)
         if not self.blocks:
             if self.adj == 0:
-                self.emit(best, tuple(sum(c[k] for c in samples) // len(samples) for k in range(3)))
+                self.emit(best, opaque_mean(samples))
             return
         halves = []
         for top in (y, model.s16(y + self.dx)):
@@ -261,7 +307,7 @@ class FitViewer(model.Viewer):
                       if model.u16(x + i) < p.width and model.u16(top + j) < p.height]
             if inside:
                 z = sum(grey(c) for c in inside) // len(inside)
-                colour = tuple(sum(c[k] for c in inside) // len(inside) for k in range(3))
+                colour = opaque_mean(inside)
             else:  # no pixel inside the picture: its top-left sample
                 colour = p.pixel(x, top)
                 z = grey(colour)
@@ -320,14 +366,13 @@ class Gif89:
 
 def screen_session(fixture_name, stdin, gx=79, gy=24, colour=None, blocks=False, name=b"input.gif"):
     """Expected stdout of a --gif89a --fit run: the picture is ImageMagick's composite of the
-    stream (NAME.screen.rgb), or the background colour alone when no image was read."""
+    stream (NAME.screen.rgba), or wholly transparent when no image was read."""
     gif = Gif89(open(os.path.join(DATA, fixture_name + ".gif"), "rb").read())
-    background = gif.table[gif.background]
-    path = os.path.join(DATA, fixture_name + ".screen.rgb")
+    path = os.path.join(DATA, fixture_name + ".screen.rgba")
     if os.path.exists(path) or os.path.exists(path + ".gz"):
-        picture = Picture.screen(fixture_name, gif.width, gif.height, background)
+        picture = Picture.screen(fixture_name, gif.width, gif.height)
     else:
-        picture = Picture(gif.width, gif.height, lambda x, y: background, background)
+        picture = Picture(gif.width, gif.height, lambda x, y: None, None)
     # the classic commands see the screen as the picture's rectangle
     canvas = types.SimpleNamespace(gif=types.SimpleNamespace(rect=(0, 0, gif.width, gif.height)))
     viewer = FitViewer(canvas, picture, gx, gy, name, colour, blocks)

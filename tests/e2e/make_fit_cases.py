@@ -54,6 +54,8 @@ def main():
     fit("fit-eight-zooms-and-back", "shapes16", b"fzzzzzzzzZ", 20, 6)
     fit("fit-mixes-inverse-help", "four", b"2\n3\ni\nv\nh\nf\ni\n", 12, 4)
     fit("fit-width-below-one-keeps-the-classic-view", "four", b"v\nf\nz\nr\nZ\n", -5, 3)
+    # images whose data opens with two clear codes, and with none
+    fit("fit-second-image-without-a-clear", "no-clear", b"v\nf\n", 24, 8)
     # colour: 24-bit and 256 colours, fuzzy and focus, a capture that stays plain
     for mode in ("24bit", "256"):
         fit(f"fit-colour-{mode}-shapes", "shapes16", b"v\nf\nc\n", 30, 10, ("--fit", f"--colour={mode}"), mode)
@@ -67,13 +69,15 @@ def main():
                ("transparent-over-opaque", "transparent-over", 40, 12),
                ("disposal-1-2-3-small-frames-local-tables", "disposal", 60, 20),
                ("comment-and-application-extension", "extensions", 79, 24),
-               ("cut-extension", "cut-extension", 20, 6), ("long-strings-1920x1080", "wide-screen", 79, 24)]
+               ("cut-extension", "cut-extension", 20, 6), ("long-strings-1920x1080", "wide-screen", 79, 24),
+               ("transparent-still", "transparent-still", 40, 15),
+               ("second-frame-without-a-clear", "no-clear89", 24, 8)]
     for name, fixture, gx, gy in screens:
         out, cap = fit_model.screen_session(fixture, b"v\nf\n", gx, gy)
         case(f"fit-gif89a-{name}", out, ["--gif89a", "--fit", "input.gif", str(gx), str(gy)], fixture + ".gif",
              b"v\nf\n", cap)
     # in colour, where disposal and transparency show in more than brightness
-    for fixture in ("disposal", "transparent-over"):
+    for fixture in ("disposal", "transparent-over", "transparent-still"):
         out, cap = fit_model.screen_session(fixture, b"v\nf\n", 30, 10, "24bit")
         case(f"fit-gif89a-{fixture}-in-colour", out, ["--gif89a", "--fit", "--colour=24bit", "input.gif", "30", "10"],
              fixture + ".gif", b"v\nf\n", cap)
@@ -81,6 +85,13 @@ def main():
     case("fit-gif89a-disposal-in-half-blocks", out,
          ["--gif89a", "--fit", "--colour=256", "--blocks", "input.gif", "30", "10"], "disposal.gif", b"v\nf\n", cap)
     with open(os.path.join(CASES, "fit-gif89a-disposal-in-half-blocks", "env"), "w") as f:
+        f.write("LC_ALL=C.UTF-8\n")
+    # transparent halves: the terminal's background shows through, in fuzzy and focus mode
+    out, cap = fit_model.screen_session("transparent-still", b"v\nf\n", 30, 10, "24bit", True)
+    case("fit-gif89a-transparent-still-in-half-blocks", out,
+         ["--gif89a", "--fit", "--colour=24bit", "--blocks", "input.gif", "30", "10"], "transparent-still.gif",
+         b"v\nf\n", cap)
+    with open(os.path.join(CASES, "fit-gif89a-transparent-still-in-half-blocks", "env"), "w") as f:
         f.write("LC_ALL=C.UTF-8\n")
     out, cap = fit_model.screen_session("wide-screen", b"f\nzzrd\nZ\n")
     case("fit-gif89a-zoom-and-pan-a-screen", out, ["--gif89a", "--fit", "input.gif"], "wide-screen.gif",

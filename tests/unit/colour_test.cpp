@@ -275,6 +275,48 @@ TEST_F(Blocks, ALowerHalfBelowThePictureShowsTheColourOutsideIt) {
     EXPECT_EQ(vs.htop, 66);
 }
 
+// Transparent samples of the composed screen leave the terminal's own background: a blank with no
+// colour set, a half in the default background (the lower half block for a lower half alone).
+TEST_F(Blocks, TransparentSamplesLeaveTheTerminalsBackground) {
+    const ScreenPixel T{0, 0, 0, 0}, R{255, 0, 0, 1}, G{0, 255, 0, 1}, B{0, 0, 255, 1};
+    const struct {
+        const char* what;
+        std::uint16_t w;
+        std::vector<ScreenPixel> pixels;  // two rows of w
+        bool blocks;
+        std::string shown;
+        std::string plain;
+    } cases[] = {
+        // red over blue, then green over a transparent half: the background goes back to the default
+        {"2 x 2, one transparent half", 2, {R, G, B, T}, true,
+         "\n" + Fg24(255, 0, 0) + Bg24(0, 0, 255) + Block + "\x1b[49m" + Fg24(0, 255, 0) + Block + Reset, "\n++"},
+        // red alone above, blue alone below, then nothing: the last a blank after a reset
+        {"halves alone", 3, {R, T, T, T, B, T}, true,
+         "\n" + Fg24(255, 0, 0) + Block + Fg24(0, 0, 255) + "\xE2\x96\x84" + Reset + " ", "\n+.."},
+        // the coloured ramp: a transparent cell is a blank with no colour set (red's brightness 85: "+")
+        {"coloured ramp", 2, {R, T, T, T}, false, "\n" + Fg24(255, 0, 0) + "+" + Reset + " ", "\n+."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image(c.w, 2);
+        std::vector<ScreenPixel> screen = c.pixels;
+        Screen = screen.data();
+        Opt.gif89a = true;
+        Opt.blocks = c.blocks;
+        gx = static_cast<std::int16_t>(c.w);
+        gy = 1;
+        vs = ViewState{};
+        FitFirstView(vs);
+        ASSERT_EQ(vs.fit.dx, 1);
+        EXPECT_EQ(Pass(), c.shown);
+        // the plain ramp sees transparency as black
+        Opt.colour = ColourMode::Off;
+        EXPECT_EQ(Pass(), c.plain);
+        Opt.colour = ColourMode::TrueColour;
+        Screen = nullptr;
+    }
+}
+
 TEST_F(Blocks, OnlyHalfBlocksAndLineFeedsAndTheCaptureIsThePlainOne) {
     Image(64, 40);
     Noise(11);

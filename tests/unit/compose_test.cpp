@@ -18,7 +18,9 @@
 
 namespace {
 
-using Colour = std::array<std::uint8_t, 3>;
+// A pixel as quibra's screen shows it: red, green, blue and 255, or all zero where transparent.
+using Colour = std::array<std::uint8_t, 4>;
+constexpr Colour Clear{0, 0, 0, 0};
 
 // Runs the program on the file with the given option words, leaving the viewer at once.
 // Answers the exit status; the report goes to *printed.
@@ -52,15 +54,12 @@ int RunOn(const std::string& path, std::vector<std::string> words, std::string* 
     return status;
 }
 
-// The colour quibra shows at a screen pixel: the pixel's own, or the background colour
-// where nothing has been drawn.
+// The pixel quibra shows at a screen position: the pixel's own colour, or transparent where
+// nothing has been drawn (the screen's background colour paints nothing).
 Colour Shown(std::uint32_t x, std::uint32_t y) {
     const ScreenPixel& p = Screen[static_cast<std::size_t>(y) * gdesc.gd_Width + x];
-    if (p.drawn == 0) {
-        const RGB& bg = GlobalColourTable[gdesc.gd_BackGround];
-        return {bg.rgb_Red, bg.rgb_Green, bg.rgb_Blue};
-    }
-    return {p.red, p.green, p.blue};
+    if (p.drawn == 0) return Clear;
+    return {p.red, p.green, p.blue, 255};
 }
 
 Bytes ReadAll(const std::string& command) {
@@ -82,33 +81,35 @@ TEST(Gif89a, ScreenIsImageMagicksComposite) {
         bool compressed;
         bool oneTable;  // whether the screen stays in one table
     } files[] = {{"still89", false, true},   {"interlaced89", false, true}, {"transparent-over", false, false},
-                 {"disposal", false, false}, {"extensions", false, true},   {"wide-screen", true, true}};
+                 {"transparent-still", false, false}, {"disposal", false, false}, {"extensions", false, true},
+                 {"wide-screen", true, true}};
     for (const auto& f : files) {
-        const std::string expected = Data(std::string(f.name) + ".screen.rgb" + (f.compressed ? ".gz" : ""));
+        const std::string expected = Data(std::string(f.name) + ".screen.rgba" + (f.compressed ? ".gz" : ""));
         const Bytes want = ReadAll((f.compressed ? "gzip -dc " : "cat ") + expected);
         ASSERT_EQ(RunOn(Data(std::string(f.name) + ".gif"), {"--gif89a"}), 0) << f.name;
         ASSERT_NE(Screen, nullptr) << f.name;
         ASSERT_EQ(BitPlane, nullptr) << f.name << ": the classic canvas is not needed";
         const std::uint32_t w = gdesc.gd_Width, h = gdesc.gd_Height;
-        ASSERT_EQ(want.size(), std::size_t{w} * h * 3) << f.name;
+        ASSERT_EQ(want.size(), std::size_t{w} * h * 4) << f.name;
         // The screen in one table as the viewer reads it, where the file left it in one (a single
         // opaque image does, an image over another through transparency does not), then the
         // same screen turned into colours.
         EXPECT_EQ(OneTable.on, f.oneTable) << f.name;
-        const OneTablePicture oneTable;
+        const OneTablePicture oneTable{};
         for (const bool inColours : {false, true}) {
             if (inColours) ScreenToColours();
             if (!inColours && !OneTable.on) continue;
             int wrong = 0;
             for (std::uint32_t y = 0; y < h; ++y) {
                 for (std::uint32_t x = 0; x < w; ++x) {
-                    const std::uint8_t* c = &want[(std::size_t{y} * w + x) * 3];
+                    const std::uint8_t* c = &want[(std::size_t{y} * w + x) * 4];
                     Colour seen = Shown(x, y);
                     if (!inColours) {
-                        const RGB& at = oneTable.At(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-                        seen = Colour{at.rgb_Red, at.rgb_Green, at.rgb_Blue};
+                        const auto px = static_cast<std::int32_t>(x), py = static_cast<std::int32_t>(y);
+                        const RGB at = oneTable.At(px, py);
+                        seen = oneTable.Transparent(px, py) ? Clear : Colour{at.rgb_Red, at.rgb_Green, at.rgb_Blue, 255};
                     }
-                    if (seen != Colour{c[0], c[1], c[2]} && ++wrong <= 3) {
+                    if (seen != Colour{c[0], c[1], c[2], c[3]} && ++wrong <= 3) {
                         ADD_FAILURE() << f.name << (inColours ? " in colours" : " in one table") << " differs at " << x
                                       << "," << y;
                     }
@@ -146,13 +147,14 @@ TEST(Gif89a, TheWideScreenHoldsStringsPastTheClassicLimit) {
     ResetState();
 }
 
-// Hand-made streams of a four-colour screen: 0 grey, 1 red, 2 green, 3 blue (the background).
-constexpr Colour Grey{10, 10, 10}, Red{200, 0, 0}, Green{0, 200, 0}, Blue{0, 0, 200};
+// Hand-made streams of a four-colour screen: 0 grey, 1 red, 2 green, 3 blue (the background
+// index, which paints nothing: where no image drew, the screen is transparent).
+constexpr Colour Grey{10, 10, 10, 255}, Red{200, 0, 0, 255}, Green{0, 200, 0, 255}, Blue{0, 0, 200, 255};
 
 Bytes Screen89(std::uint16_t w, std::uint16_t h) {
     Bytes b = {'G', 'I', 'F', '8', '9', 'a', static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
                static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8), 0x81, 3, 0};
-    for (const Colour& c : {Grey, Red, Green, Blue}) b.insert(b.end(), c.begin(), c.end());
+    for (const Colour& c : {Grey, Red, Green, Blue}) b.insert(b.end(), c.begin(), c.begin() + 3);
     return b;
 }
 
@@ -216,7 +218,7 @@ TEST(Gif89a, DisposalActsBeforeTheNextImage) {
     const struct {
         int method;
         Colour right;
-    } cases[] = {{0, Red}, {1, Red}, {2, Blue}, {3, Grey}, {4, Red}, {5, Red}, {6, Red}, {7, Red}};
+    } cases[] = {{0, Red}, {1, Red}, {2, Clear}, {3, Grey}, {4, Red}, {5, Red}, {6, Red}, {7, Red}};
     for (const auto& c : cases) {
         const Bytes stream = Screen89(2, 1) + Image(0, 0, 2, 1, {0, 0}) + Control(Dispose(c.method), 0) +
                              Image(0, 0, 2, 1, {1, 1}) + Image(0, 0, 1, 1, {2}) + Trailer;
@@ -244,14 +246,14 @@ TEST(Gif89a, TheScreenInOneTableTurnsIntoColoursWhereItMust) {
         {"two images in one run", Screen89(3, 1) + Image(0, 0, 2, 1, {1, 1}) + Image(1, 0, 2, 1, {2, 0}) + Trailer, true,
          {Red, Green, Grey}},
         {"two runs in one row", Screen89(3, 1) + Image(0, 0, 1, 1, {1}) + Image(2, 0, 1, 1, {2}) + Trailer, false,
-         {Red, Blue, Green}},
+         {Red, Clear, Green}},
         {"an image in a table of its own", Screen89(2, 1) + Image(0, 0, 2, 1, {1, 1}) + otherTable + Trailer, false,
-         {Colour{200, 0, 200}, Red}},
+         {Colour{200, 0, 200, 255}, Red}},
         {"a transparent image", Screen89(2, 1) + Image(0, 0, 2, 1, {1, 1}) + Control(TransparentFlag, 0) +
                                     Image(0, 0, 2, 1, {0, 2}) + Trailer, false, {Red, Green}},
         {"an image that drew no row, then cleared", Screen89(2, 1) + Image(0, 0, 2, 1, {1, 1}) + Control(Dispose(2), 0) +
                                                         noRow + Image(0, 0, 1, 1, {2}) + Trailer,
-         false, {Green, Blue}},
+         false, {Green, Clear}},
         {"an image that stays", Screen89(2, 1) + Image(0, 0, 2, 1, {1, 1}) + Control(Dispose(1), 0) +
                                     Image(0, 0, 1, 1, {2}) + Trailer, true, {Green, Red}},
     };
@@ -291,40 +293,39 @@ TEST(Gif89a, PixelsOffTheScreenAreClipped) {
         std::vector<Colour> shown;
     } cases[] = {
         {"past the right and bottom", Image(2, 1, 3, 3, {1, 2, 1, 2, 1, 2, 1, 1, 1}),
-         {Blue, Blue, Blue, Blue, Blue, Blue, Red, Green}},
-        {"at the far left", Image(65535, 0, 3, 1, {1, 1, 1}), std::vector<Colour>(8, Blue)},
-        {"far below", Image(0, 65535, 1, 2, {1, 1}), std::vector<Colour>(8, Blue)},
+         {Clear, Clear, Clear, Clear, Clear, Clear, Red, Green}},
+        {"at the far left", Image(65535, 0, 3, 1, {1, 1, 1}), std::vector<Colour>(8, Clear)},
+        {"far below", Image(0, 65535, 1, 2, {1, 1}), std::vector<Colour>(8, Clear)},
         {"cleared off the screen", Control(Dispose(2), 0) + Image(65535, 65535, 3, 1, {1, 1, 1}) + Image(0, 0, 1, 1, {2}),
-         {Green, Blue, Blue, Blue, Blue, Blue, Blue, Blue}},
+         {Green, Clear, Clear, Clear, Clear, Clear, Clear, Clear}},
         {"kept off the screen", Control(Dispose(3), 0) + Image(4, 0, 3, 1, {1, 1, 1}) + Image(0, 0, 1, 1, {2}),
-         {Green, Blue, Blue, Blue, Blue, Blue, Blue, Blue}},
+         {Green, Clear, Clear, Clear, Clear, Clear, Clear, Clear}},
     };
     for (const auto& c : cases) EXPECT_EQ(Composed(Screen89(4, 2) + c.image + Trailer), c.shown) << c.what;
 }
 
 // A stream cut inside an image shows its pixels as far as they were decoded (in reading order,
-// as the image is not interlaced), and background after them.
+// as the image is not interlaced), and transparency after them.
 TEST(Gif89a, ACutStreamShowsWhatWasDecoded) {
     std::FILE* f = std::fopen(Data("still89.gif").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     Bytes bytes;
     for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
     std::fclose(f);
-    const std::size_t bg = 13 + 3 * std::size_t{bytes[11]};
-    const Colour background{bytes[bg], bytes[bg + 1], bytes[bg + 2]};
     // the stream ends where its last data sub-block would begin: that block's pixels are lost
     ASSERT_EQ(bytes.size(), 619U) << "the fixture has changed";
     bytes.resize(590);
-    const Bytes want = ReadAll("cat " + Data("still89.screen.rgb"));
+    const Bytes want = ReadAll("cat " + Data("still89.screen.rgba"));
     const std::vector<Colour> shown = Composed(bytes);
     ASSERT_EQ(shown.size(), 60U * 40U);
     std::size_t decoded = 0;
-    while (decoded < shown.size() && shown[decoded] == Colour{want[3 * decoded], want[3 * decoded + 1], want[3 * decoded + 2]}) {
+    while (decoded < shown.size() &&
+           shown[decoded] == Colour{want[4 * decoded], want[4 * decoded + 1], want[4 * decoded + 2], want[4 * decoded + 3]}) {
         ++decoded;
     }
     EXPECT_GE(decoded, 60U * 30U);
     EXPECT_LT(decoded, shown.size());
-    for (std::size_t k = decoded; k < shown.size(); ++k) EXPECT_EQ(shown[k], background) << "pixel " << k;
+    for (std::size_t k = decoded; k < shown.size(); ++k) EXPECT_EQ(shown[k], Clear) << "pixel " << k;
 }
 
 // A canvas above CanvasByteLimit is refused as one that cannot be had: the classic canvas,

@@ -261,29 +261,29 @@ TEST_F(Fit, PansMoveBySixthsAndStayOnThePicture) {
     EXPECT_EQ(vs.fit.iy, iy + 8);
 }
 
-TEST_F(Fit, TheComposedScreenIsThePictureAndItsBackgroundShowsWhereNothingIsDrawn) {
+TEST_F(Fit, TheComposedScreenIsThePictureAndIsBlackWhereNothingIsDrawn) {
     // a 3 by 2 screen; the last image is a 1 by 1 rectangle that the view must not follow
     Image(3, 2);
     idesc = ImageDesc{1, 1, 1, 1, 0};
     std::vector<ScreenPixel> screen(6, ScreenPixel{0, 0, 0, 0});
     screen[0] = ScreenPixel{255, 255, 255, 1};
-    screen[2] = ScreenPixel{0, 0, 0, 1};
+    screen[2] = ScreenPixel{100, 100, 100, 1};  // "i"
     gdesc.gd_BackGround = 7;
-    GlobalColourTable[7] = RGB{100, 100, 100};  // "i"
+    GlobalColourTable[7] = RGB{200, 200, 200};  // the background colour paints nothing
     Screen = screen.data();
     Opt.gif89a = true;
     gx = 3;
     gy = 1;
     FitFirstView(vs);
     ASSERT_EQ(vs.fit.dx, 1);
-    EXPECT_EQ(Pass(), "\nWi.");
+    EXPECT_EQ(Pass(), "\nW.i");
     // without --fit the classic geometry runs over the screen: its closing cell is off it
     Opt.fit = false;
     vs = ViewState{};
     vs.dx = 1;
     vs.dy = 2;
     gx = 10;
-    EXPECT_EQ(Pass(), "\nWi.i");
+    EXPECT_EQ(Pass(), "\nW.i.");
 }
 
 }  // namespace
