@@ -43,6 +43,13 @@ void AllocateScreen();
 ScreenPixel* AllocatePixels(std::uint64_t count);
 void ReleasePixels(ScreenPixel* pixels, std::uint64_t count);
 
+// An image is about to cover rows [top, top + rows) of a block of rows of rowBytes each,
+// touched bytes of each: asks for huge pages under them where that pays (see canvas.cpp).
+void AdviseRows(void* block, std::size_t rowBytes, std::uint64_t top, std::uint64_t rows, std::size_t touched);
+
+// The same for the classic canvas, under the rectangle of the image about to be decoded (idesc).
+void AdviseCanvasRows();
+
 // Gives the canvas (and Screen) back. The program keeps it to the end; harnesses that run
 // the program many times in one process call this between runs.
 void ReleaseCanvas();

@@ -135,10 +135,18 @@ void Start() {
     if (FirstImage) StartOneTable();
     FirstImage = false;
     if (OneTable.on && !KeepsOneTable()) ScreenToColours();
+    const std::size_t width = gdesc.gd_Width;
+    if (OneTable.on) {
+        AdviseRows(OneTable.indices, width, Place.top, Place.height, Place.width);
+    } else {
+        AdviseRows(Screen, width * sizeof(ScreenPixel), Place.top, Place.height, Place.width * sizeof(ScreenPixel));
+    }
     if (Control.disposal == 3) {
         Current.count = std::uint64_t{Place.width} * Place.height;
         Current.pixels = AllocatePixels(Current.count);
         if (Current.pixels == nullptr) ERROR("Not enough memory\n");
+        const std::size_t rowBytes = Place.width * sizeof(ScreenPixel);
+        AdviseRows(Current.pixels, rowBytes, 0, Place.height, rowBytes);
         Current.rows.assign(Place.height, false);
     }
 }

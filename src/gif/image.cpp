@@ -113,6 +113,7 @@ std::uint16_t DoImage(std::FILE* fh) {
                 int{wrap16(idesc.id_Top + idesc.id_Height - 1)}, firstPass == 1 ? "" : "not ");
 
     const std::int16_t colours = ReadLocalColours(fh);
+    if (Setup.rowDone == nullptr) AdviseCanvasRows();
     DecoderState state;  // (not zeroed: what it holds is set up before it is read)
     StartRaster(state.rows, firstPass);
 

@@ -96,6 +96,22 @@ def composed_cases():
            "viewer" if both <= physical else "Not enough memory")
 
 
+# A sparse picture on a huge screen costs what it touches (sparse screen): a tall narrow image
+# commits a page of each row it crosses (256 MiB for 65535 rows), never a huge page of each.
+SPARSE_PEAK_BOUND_KB = 300 * 1024
+SPARSE_TIME_BOUND = 5.0
+
+
+def sparse_cases():
+    """Narrow images down a 65535 x 65535 screen: (label, data, options)."""
+    column = image(0, 0, 4, 65535, 2, sub_blocks(pack(runs(1))))
+    thin = image(0, 0, 1, 65535, 2, sub_blocks(pack(runs(1))))
+    for what, picture in (("4 x 65535 image", column), ("1 x 65535 column", thin)):
+        yield f"sparse screen: 65535 x 65535 screen, {what}", screen(65535, 65535) + picture + b";", []
+        yield (f"sparse screen: 65535 x 65535 screen, {what}, transparent (--gif89a)",
+               screen(65535, 65535, signature=b"GIF89a") + control(0, 1) + picture + b";", ["--gif89a"])
+
+
 def run(peak, program, options, work):
     """Runs the program in work under peak; answers its exit status (or "hang") and peak memory in KiB."""
     files = {name: open(os.path.join(work, name), mode) for name, mode in
@@ -153,6 +169,10 @@ def main():
         data = next(cases())[1]
         every.append(("65535 x 65535 screen in focus (--gif89a --fit)", data, ["--gif89a", "--fit"], "viewer",
                       b"f\nq\n"))
+    limits = {}
+    for label, data, options in sparse_cases():
+        every.append((label, data, options, "viewer", SCRIPT))
+        limits[label] = (SPARSE_PEAK_BOUND_KB, SPARSE_TIME_BOUND)
     with tempfile.TemporaryDirectory() as work:
         for label, data, options, end, script in every:
             with open(os.path.join(work, "input.gif"), "wb") as f:
@@ -167,8 +187,11 @@ def main():
             wrong = f"still running after {TIME_LIMIT} s" if status == "hang" else problem(status, stdout, stderr)
             if wrong is None and ending(stdout) != end:
                 wrong = "the stream did not decode through to the viewer" if end == "viewer" else f"it did not end with {end}"
-            if wrong is None and bound and peak_kb > PEAK_BOUND_KB:
-                wrong = f"peak memory {peak_kb // 1024} MiB is over {PEAK_BOUND_KB // 1024} MiB"
+            peak_bound, time_bound = limits.get(label, (PEAK_BOUND_KB, None))
+            if wrong is None and bound and peak_kb > peak_bound:
+                wrong = f"peak memory {peak_kb // 1024} MiB is over {peak_bound // 1024} MiB"
+            if wrong is None and bound and time_bound is not None and seconds > time_bound:
+                wrong = f"{seconds:.1f} s is over {time_bound:.0f} s"
             print(f"{label:62} {seconds:8.3f} {peak_kb / 1024:9.1f}  {ending(stdout)}" +
                   (f"  FAILED: {wrong}" if wrong else ""), flush=True)
             failed += wrong is not None
