@@ -1,13 +1,15 @@
-// Single keys at a terminal: line editing and echo off, and the saved settings back on every way out.
+// Single keys at a terminal: line editing, echo and flow control off, the saved settings back on every way out.
 #include "rawmode.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
-#include <initializer_list>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -16,9 +18,16 @@ termios Saved;                        // the terminal's settings when the keyboa
 volatile std::sig_atomic_t Raw = 0;  // not 0 while single keys may be in force
 int Wake[2] = {-1, -1};               // written by the signal handlers, polled by the key reader
 volatile std::sig_atomic_t Plain = 0;  // not 0: a signal sets the terminal's colour back to plain
+int Screen = -1;  // standard output's terminal opened again, never waiting; -1: standard output
+constexpr long PlainWait = 1000;  // milliseconds a signal waits for the terminal to take the reset
 
-// Everything below that a signal handler reaches is async-signal-safe.
+// Everything below that a signal handler reaches is async-signal-safe, and none of it can wait
+// on the terminal for long: tcsetattr with TCSANOW changes the settings at once, without waiting
+// for the output to drain; the colour reset waits PlainWait at most (poll, clock_gettime) and is
+// dropped after that; the wake-up pipe never blocks (O_NONBLOCK, on a pipe of our own); raise,
+// sigaction, sigprocmask and the sigset calls do not wait at all.
 
+// tcsetattr, and TCSANOW: TCSADRAIN would wait, forever at a terminal whose output is stopped.
 void GiveBack() {
     if (Raw == 0) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
@@ -28,17 +37,54 @@ void GiveBack() {
 void TakeRaw() {
     termios raw = Saved;
     raw.c_lflag &= ~tcflag_t{ICANON | ECHO};  // Ctrl-C and Ctrl-Z still raise their signals
+    // No flow control: Ctrl-S would stop the output until Ctrl-Q, and a Ctrl-Q behind a full
+    // input queue never comes; Ctrl-S and Ctrl-Q are keys like any other then. Turning IXON off
+    // also starts output that a Ctrl-S typed before had stopped.
+    raw.c_iflag &= ~tcflag_t{IXON | IXOFF};
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     Raw = 1;  // set first: a signal in between gives back settings that are still the saved ones
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
+long Since(const timespec& start) {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// Writes text while the terminal takes it without waiting, for PlainWait at most; what it has not
+// taken by then is dropped. A terminal whose output is stopped (Ctrl-S, tcflow) or whose reader
+// has stopped reading would otherwise hold the handler, and the process, until it went on. One
+// byte at a time after poll says there is room: on our own description a write never waits; on
+// standard output, which blocks, one byte goes into the room poll saw, and only a Ctrl-S or
+// another writer between the two could still hold it.
+void WriteUnblocked(const char* text, std::size_t size) {
+    const int out = Screen >= 0 ? Screen : STDOUT_FILENO;
+    timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (size > 0) {
+        const long left = PlainWait - Since(start);
+        if (left <= 0) return;
+        pollfd ready {out, POLLOUT, 0};
+        const int got = poll(&ready, 1, static_cast<int>(left));
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1 || (ready.revents & POLLOUT) == 0) return;  // time out, or a terminal gone
+        const ssize_t written = write(out, text, 1);
+        if (written == 1) {
+            ++text;
+            --size;
+        } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+            return;
+        }
+    }
+}
+
 // A picture cut short in the middle of a coloured line leaves that colour set at the terminal.
 void PlainColour() {
     if (Plain == 0) return;
     const int saved = errno;
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, "\x1b[0m", 4);
+    WriteUnblocked("\x1b[0m", 4);
     errno = saved;
 }
 
@@ -56,11 +102,28 @@ void Handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
-// SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE: the handler is reset on entry and the signal not held back, so raising
-// it again ends the process with that signal's status.
+// The signals whose default is to end the process.
+constexpr int Ends[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGPIPE, SIGUSR1,
+                        SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
+void OnEnd(int signal);
+
+// Every signal that OnEnd handles gets its default back, so that the next one ends the process.
+void EndNextAtOnce() {
+    for (int end : Ends) {
+        struct sigaction old {};
+        if (sigaction(end, nullptr, &old) == 0 && old.sa_handler == OnEnd) Handle(end, SIG_DFL, 0);
+    }
+}
+
+// The signals that end the process: the handler is reset on entry and the signal not held back,
+// so raising it again ends the process with that signal's status. The settings come back first,
+// and the other signals get their defaults: a second signal while the colour reset waits for the
+// terminal ends the process at once, and then with the terminal as it was.
 void OnEnd(int signal) {
-    PlainColour();
     GiveBack();
+    EndNextAtOnce();
+    PlainColour();
     raise(signal);
 }
 
@@ -68,8 +131,8 @@ void OnEnd(int signal) {
 void OnStop(int) {
     const int saved = errno;
     const bool wasRaw = Raw != 0;
-    PlainColour();
     GiveBack();
+    PlainColour();
     Handle(SIGTSTP, SIG_DFL, 0);
     raise(SIGTSTP);  // held back while this handler runs, until the mask lets it through
     sigset_t stop;
@@ -92,12 +155,12 @@ bool Ignored(int signal) {
 
 void GiveBackAtExit() { GiveBack(); }
 
-// The handlers of the signals that end the program, set once.
+// The handlers of the signals whose default is to end the program, set once.
 void HandleEnds() {
     static bool handled = false;
     if (handled) return;
     handled = true;
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int signal : Ends) {
         if (!Ignored(signal)) Handle(signal, OnEnd, SA_RESETHAND | SA_NODEFER);
     }
 }
@@ -105,6 +168,14 @@ void HandleEnds() {
 }  // namespace
 
 void PlainColourOnSignal() {
+    // A description of the terminal's own, so that the reset can be written without waiting:
+    // O_NONBLOCK on standard output's description would make the program's ordinary writes fail
+    // with EAGAIN wherever the terminal is slow. Where the terminal cannot be opened by name,
+    // the reset goes to standard output, one byte at a time as poll allows.
+    char name[256];
+    if (Screen < 0 && ttyname_r(STDOUT_FILENO, name, sizeof name) == 0) {
+        Screen = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    }
     Plain = 1;
     HandleEnds();
 }

@@ -1,17 +1,20 @@
 // Standard input as a keyboard: single keys without echo, and the terminal given back as it was.
 #pragma once
 
-// When standard input is a terminal, saves its settings, turns off line editing and echo, and
-// arranges for the settings to come back on every way out: RestoreTerminal, the process exit,
-// SIGINT, SIGQUIT, SIGTERM, SIGHUP and SIGPIPE (which then end the process as they would have;
-// one that was ignored at the start stays ignored), and SIGTSTP (the
-// settings come back before the stop and single keys again after it). False, and nothing
-// changed, when standard input is no terminal.
+// When standard input is a terminal, saves its settings, turns off line editing, echo and flow
+// control (Ctrl-S and Ctrl-Q are keys), and arranges for the settings to come back on every way
+// out: RestoreTerminal, the process exit, the signals whose default is to end the process
+// (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+// SIGXCPU and SIGXFSZ, which then end it as they would have; one that was ignored at the start
+// stays ignored), and SIGTSTP (the settings come back before the stop and single keys again
+// after it). SIGKILL cannot be caught: after it, reset(1) or stty sane gives the terminal back.
+// False, and nothing changed, when standard input is no terminal.
 bool TakeKeyboard();
 
-// For a coloured picture at a terminal: the signals above that end the program first set the
+// For a coloured picture at a terminal: the signals above that end the program also set the
 // terminal's colour back to plain, so that what follows the program is not drawn in the colour
-// of a line it was cut short in.
+// of a line it was cut short in. A terminal that takes no output (stopped by Ctrl-S, or not
+// read) gets a second to take the reset; then the reset is dropped and the signal goes on.
 void PlainColourOnSignal();
 
 // Gives the terminal its saved settings back; nothing when they are in force already.
