@@ -1,5 +1,6 @@
 // quibra: shows a GIF picture as text. The program's run, the stream driver, ERROR and FlipWord.
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,18 @@ void ERROR(const char* str) {
     std::printf("%s", str);
     EndProgram(1);
 }
+
+namespace {
+
+// A fatal message on standard output, then on standard error a line that says what to do.
+[[noreturn]] void ErrorWithHint(const char* str, const char* hint) {
+    std::printf("%s", str);
+    std::fflush(stdout);  // the hint follows the message on a terminal that shows both
+    std::fprintf(stderr, "quibra: %s\n", hint);
+    EndProgram(1);
+}
+
+}  // namespace
 
 void FlipWord(std::uint16_t* word) {
     if constexpr (std::endian::native == std::endian::big) {
@@ -64,13 +77,39 @@ void PrintHelp() {
     PrintCommandHelp(false);
 }
 
-void ReadHeader() {
+// What a file that is not the GIF the program reads is, from its first bytes: a line that says
+// what reads it, or null.
+const char* WhatItIs(const char* name, const std::uint8_t* first, std::size_t count, char* line, std::size_t room) {
+    const bool gif89a = count >= 6 && std::memcmp(first, "GIF89a", 6) == 0;
+    const bool png = count >= 8 && std::memcmp(first, "\x89PNG\r\n\x1a\n", 8) == 0;
+    const bool jpeg = count >= 3 && first[0] == 0xFF && first[1] == 0xD8 && first[2] == 0xFF;
+    if (gif89a && !Opt.gif89a) {
+        std::snprintf(line, room, "%s is a GIF89a file: quibra --gif89a %s reads it (--modern for the full viewer)",
+                      name, name);
+    } else if (png || jpeg) {
+        std::snprintf(line, room, "%s is a %s picture, not a GIF", name, png ? "PNG" : "JPEG");
+    } else {
+        return nullptr;
+    }
+    return line;
+}
+
+void ReadHeader(const char* name) {
     char sig[7];
     sig[6] = '\0';
     const bool read = std::fread(sig, 1, 6, GIFfh) == 6;
     const bool known = std::strcmp(sig, "GIF87a") == 0 || (Opt.gif89a && std::strcmp(sig, "GIF89a") == 0);
     if (!read || !known) {
-        ERROR("Not an 87a GIF file...\n");
+        // (the file is left here: two more bytes tell a PNG picture)
+        std::uint8_t first[8] = {};
+        std::memcpy(first, sig, 6);
+        const std::size_t count = read ? 6 + std::fread(first + 6, 1, 2, GIFfh) : 0;
+        char line[1024];
+        const char* hint = WhatItIs(name, first, count, line, sizeof line);
+        // Under --gif89a any GIF is read: a file that is none is no GIF at all.
+        const char* message = Opt.gif89a ? "Not a GIF file...\n" : "Not an 87a GIF file...\n";
+        if (hint != nullptr) ErrorWithHint(message, hint);
+        ERROR(message);
     }
 
     std::uint8_t raw[ScreenDescriptorBytes];
@@ -128,7 +167,11 @@ int QuibraMain(int argc, char** argv) {
     if (argc < 2) ERROR(UsageLine);
 
     GIFfh = std::fopen(argv[1], "rb");
-    if (GIFfh == nullptr) ERROR("Open error\n");
+    if (GIFfh == nullptr) {
+        char line[1024];
+        std::snprintf(line, sizeof line, "%s: %s", argv[1], std::strerror(errno));
+        ErrorWithHint("Open error\n", line);
+    }
 
     if (argc > 2) {
         gx = SizeValue(argv[2]);
@@ -142,7 +185,7 @@ int QuibraMain(int argc, char** argv) {
         if (Opt.fit && TerminalOutputSize(gx, gy)) Opt.sizeFromTerminal = true;
     }
 
-    ReadHeader();
+    ReadHeader(argv[1]);
     ReadGlobalColours();
     Setup = DecoderSetup{};
     if (Opt.gif89a) {
@@ -158,6 +201,7 @@ int QuibraMain(int argc, char** argv) {
 
     std::uint16_t error = 0;
     bool trailer = false;
+    bool cutExtension = false;
     while (error == 0) {
         const int introducer = std::fgetc(GIFfh);
         if (introducer == EOF) break;  // a read error counts as the end of the file
@@ -168,7 +212,8 @@ int QuibraMain(int argc, char** argv) {
         } else if (introducer == '!') {
             // extensions are skipped with --gif89a, and end the stream without it; a cut
             // extension ends the stream as the end of the file does
-            error = Opt.gif89a && SkipExtension(GIFfh) ? 0 : 1;
+            cutExtension = Opt.gif89a && !SkipExtension(GIFfh);
+            error = Opt.gif89a && !cutExtension ? 0 : 1;
         } else if (introducer == ';') {
             trailer = true;
             show(argv[1]);
@@ -178,8 +223,16 @@ int QuibraMain(int argc, char** argv) {
             error = 1;
         }
     }
-    // With --gif89a a stream that stops short still shows what it holds.
-    if (Opt.gif89a && !trailer) show(argv[1]);
+    // With --gif89a a stream that stops short still shows what it holds, and says where the
+    // file ended when it ended before its trailer.
+    if (Opt.gif89a && !trailer) {
+        if (cutExtension) {
+            std::fprintf(stderr, "quibra: %s ends inside an extension block, before its trailer\n", argv[1]);
+        } else if (std::feof(GIFfh) != 0) {
+            std::fprintf(stderr, "quibra: %s ends before its trailer\n", argv[1]);
+        }
+        show(argv[1]);
+    }
 
     std::printf("End of GIF session\n");
     return 0;

@@ -37,14 +37,14 @@ PROMPT = model.PROMPT
 
 
 def case(name, stdout, status=0, args=None, gif=None, fixture=None, stdin=None, quibras=None, setup=None,
-         before=None):
+         before=None, stderr=None):
     d = os.path.join(CASES, name)
     shutil.rmtree(d, ignore_errors=True)
     os.makedirs(d)
     files = {"stdout": stdout, "args": None if args is None else "".join(a + "\n" for a in args).encode(),
              "input.gif": gif, "fixture": fixture and fixture.encode(), "stdin": stdin,
              "status": b"%d" % status if status else None, "quibras": quibras,
-             "setup": setup and setup.encode(), "quibras.before": before}
+             "setup": setup and setup.encode(), "quibras.before": before, "stderr": stderr}
     for fname, content in files.items():
         if content is not None:
             with open(os.path.join(d, fname), "wb") as f:
@@ -62,8 +62,10 @@ def viewer(name, fixture, stdin, gx=None, gy=None, setup=None, before=None):
 def driver_cases():
     ok = screen(4, 2, 0x01)
     case("no-arguments", USAGE, 1, args=[])
-    case("open-error", b"Open error\n", 1, args=["missing.gif"])
-    case("open-error-before-size-error", b"Open error\n", 1, args=["missing.gif", "80"])
+    # the message, then on standard error the name and the system's reason
+    missing = b"quibra: missing.gif: No such file or directory\n"
+    case("open-error", b"Open error\n", 1, args=["missing.gif"], stderr=missing)
+    case("open-error-before-size-error", b"Open error\n", 1, args=["missing.gif", "80"], stderr=missing)
     case("width-without-height", b"4th parameter not numeric, (height)\n", 1, args=["input.gif", "80"], gif=ok)
     case("width-zero", b"3rd parameter not numeric, (width)\n", 1, args=["input.gif", "0", "x"], gif=ok)
     case("width-not-numeric", b"3rd parameter not numeric, (width)\n", 1, args=["input.gif", "x", "5"], gif=ok)
@@ -72,7 +74,13 @@ def driver_cases():
     # " 12x" is 12 and "-5" passes: a pass of -5 lines prints nothing.
     case("size-words-12x-and-minus-5", sig(4, 2) + NO_GLOBAL + PROMPT + PROMPT + END,
          args=["input.gif", " 12x", "-5"], gif=ok + b";", stdin=b"v\nq\n")
-    case("gif89a", b"Not an 87a GIF file...\n", 1, gif=b"GIF89a" + ok[6:])
+    # a PNG or JPEG picture is named for what it is (the first bytes of each format)
+    case("png-picture", b"Not an 87a GIF file...\n", 1, gif=b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
+         stderr=b"quibra: input.gif is a PNG picture, not a GIF\n")
+    case("jpeg-picture-under-gif89a", b"Not a GIF file...\n", 1, args=["--gif89a", "input.gif"],
+         gif=b"\xff\xd8\xff\xe0\0\x10JFIF\0", stderr=b"quibra: input.gif is a JPEG picture, not a GIF\n")
+    case("gif89a", b"Not an 87a GIF file...\n", 1, gif=b"GIF89a" + ok[6:],
+         stderr=b"quibra: input.gif is a GIF89a file: quibra --gif89a input.gif reads it (--modern for the full viewer)\n")
     case("lower-case-signature", b"Not an 87a GIF file...\n", 1, gif=b"gif87a" + ok[6:])
     case("five-bytes", b"Not an 87a GIF file...\n", 1, gif=b"GIF87")
     case("directory", b"Not an 87a GIF file...\n", 1, args=["."])

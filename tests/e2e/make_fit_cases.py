@@ -14,11 +14,11 @@ CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
 PREFIXES = ("fit-", "colour-view-", "blocks-view-")
 
 
-def case(name, stdout, args, fixture, stdin, quibras):
+def case(name, stdout, args, fixture, stdin, quibras, stderr=None):
     d = os.path.join(CASES, name)
     os.makedirs(d)
     files = {"stdout": stdout, "args": "".join(a + "\n" for a in args).encode(), "fixture": fixture.encode(),
-             "stdin": stdin, "quibras": quibras}
+             "stdin": stdin, "quibras": quibras, "stderr": stderr}
     for fname, content in files.items():
         if content is not None:
             with open(os.path.join(d, fname), "wb") as f:
@@ -74,8 +74,10 @@ def main():
                ("second-frame-without-a-clear", "no-clear89", 24, 8)]
     for name, fixture, gx, gy in screens:
         out, cap = fit_model.screen_session(fixture, b"v\nf\n", gx, gy)
+        # (a stream cut inside an extension says so on standard error)
+        cut = b"quibra: input.gif ends inside an extension block, before its trailer\n" if fixture == "cut-extension" else None
         case(f"fit-gif89a-{name}", out, ["--gif89a", "--fit", "input.gif", str(gx), str(gy)], fixture + ".gif",
-             b"v\nf\n", cap)
+             b"v\nf\n", cap, cut)
     # in colour, where disposal and transparency show in more than brightness
     for fixture in ("disposal", "transparent-over", "transparent-still"):
         out, cap = fit_model.screen_session(fixture, b"v\nf\n", 30, 10, "24bit")

@@ -1,5 +1,7 @@
 """How a run of quibra may end: exit status 0 after "End of GIF session", or 1 after one of
-the program's own fatal messages."""
+the program's own fatal messages; on standard error at most one line of the program's own that
+says what to do, or where the file ended."""
+import re
 
 FATAL = [
     b"quibra(1.9) use: quibra name.gif <output width> <output height>\n",
@@ -7,6 +9,7 @@ FATAL = [
     b"3rd parameter not numeric, (width)\n",
     b"4th parameter not numeric, (height)\n",
     b"Not an 87a GIF file...\n",
+    b"Not a GIF file...\n",
     b"Error reading screen descriptor\n",
     b"Error reading global colour\n",
     b"Not enough memory\n",
@@ -17,9 +20,14 @@ FATAL = [
 ]
 
 
+HINTS = re.compile(rb"quibra: \S+ (ends before its trailer|ends inside an extension block, before its trailer|"
+                   rb"is a GIF89a file: quibra --gif89a \S+ reads it \(--modern for the full viewer\)|"
+                   rb"is a (PNG|JPEG) picture, not a GIF)\n")
+
+
 def problem(status, stdout, stderr):
     """None for a proper end, else what is wrong."""
-    if stderr:
+    if stderr and not HINTS.fullmatch(stderr):
         return f"wrote to standard error: {stderr[:200]!r}"
     if status == 0:
         return None if stdout.endswith(b"End of GIF session\n") else f"status 0, output ends {stdout[-60:]!r}"
