@@ -13,6 +13,7 @@
 #include "../wrap16.h"
 #include "colour.h"
 #include "picture.h"
+#include "screen.h"
 #include "viewer.h"
 
 namespace render {
@@ -328,9 +329,11 @@ private:
 template <class Geometry, class Cells, class Out>
 void Pass(ViewState& vs, const Geometry& geometry, Cells& cells, Out& out) {
     typename Geometry::Coord y = geometry.y0;
+    // drawn in place, the picture starts on the screen's first row, where the cursor stands
+    const bool firstLineFeed = !InPlace();
     for (std::int16_t j = 0; j < gy && geometry.LineStarts(y, j); ++j) {
         if (vs.flag == 'c') CaptureByte('\n');
-        if (vs.adj == 0) out.LineStart();
+        if (vs.adj == 0 && (j > 0 || firstLineFeed)) out.LineStart();
         cells.BeginLine(vs, j, y);
         typename Geometry::Coord x = geometry.x0;
         for (std::int16_t i = 0; i < gx && geometry.CellStarts(x, i); ++i) {

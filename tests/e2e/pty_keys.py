@@ -122,9 +122,10 @@ class Run:
             return at >= 0 and KEY_LIST in seen[at:].split(b"\r\n")[-1]
         self.read_until(whole, "a screen")
         lines = self.seen[self.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")
-        if lines[0] != b"":
-            fail(f"a screen starts with {lines[0]!r}, not with an empty line")
-        return lines[1:-1], lines[-1]
+        # the picture starts on the screen's first row, where the cursor stands after the clear
+        if lines[0] == b"" and len(lines) > 2:
+            fail("a screen starts with an empty line: the picture's first row is left blank")
+        return lines[:-1], lines[-1]
 
     def type(self, keys):
         os.write(self.master, keys)
@@ -330,7 +331,7 @@ def size_change(program):
     s.resize(2, 1)
     s.read_until(lambda seen: seen.find(CLEAR, start) >= 0 and seen.endswith(b"\r\nQ"), "the tiny screen")
     lines = s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")
-    if len(lines) != 3 or len(lines[1]) != 1:
+    if len(lines) != 2 or len(lines[0]) != 1:
         fail(f"on 1 by 2 the screen is {lines!r}")
     s.type(b"q")
     s.end(0)
