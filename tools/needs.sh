@@ -1,7 +1,7 @@
 #!/bin/sh
 # What a make target needs from the system: needs.sh [--install] TARGET...
 #
-# TARGET is run, test, sanitize, fuzz or deb. Whatever is missing is named by its Debian
+# TARGET is run, test, sanitize, fuzz, deb or bench-quality. Whatever is missing is named by its Debian
 # package. With --install, as root on a machine with apt-get, the missing packages are
 # installed (one apt-get update, then one install, without questions); otherwise the script
 # prints the apt-get install line to run and fails.
@@ -18,6 +18,11 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' ok insta
 
 compiler() {
     if [ -n "${CXX:-}" ]; then have "${CXX%% *}"; else have c++ || have g++ || have clang++; fi
+}
+
+# A module that Debian's own Python 3 imports (another python3 may come first on PATH).
+python_module() {
+    [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import $1" > /dev/null 2>&1
 }
 
 gtest() {
@@ -80,6 +85,17 @@ check() {
                 check run
                 need dpkg-dev have dpkg-shlibdeps
                 need file have file ;;
+            bench-quality)
+                check run
+                need imagemagick have /usr/bin/convert
+                need python3-pyte python_module pyte
+                need python3-numpy python_module numpy
+                need python3-pil python_module PIL
+                need fonts-dejavu-core installed fonts-dejavu-core
+                need palapeli-data installed palapeli-data
+                need mate-backgrounds installed mate-backgrounds
+                need chafa have chafa
+                need timg have timg ;;
             *)
                 echo "needs.sh: no such target: $target" >&2
                 exit 2 ;;
