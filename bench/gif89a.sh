@@ -9,7 +9,19 @@ IM=/usr/bin/convert
 for f in photo flat noise interlaced; do
     [ -f "$inputs/$f.89.gif" ] || "$IM" "$inputs/$f.gif" "$inputs/$f.89.gif"
 done
-"$build/bench/bench_gif89a" "$inputs/photo.89.gif" "$inputs/flat.89.gif" "$inputs/noise.89.gif" "$inputs/interlaced.89.gif"
+# Animations of 200 full frames of 480 x 360 in flat colours (so that composing, not decoding,
+# takes the time), the same frame over and over: one with a
+# transparent index (a tenth of each frame transparent), and its opaque twin.
+if [ ! -f "$inputs/anim-transparent.89.gif" ]; then
+    "$IM" -size 480x360 -seed 9 plasma:fractal -blur 0x8 -posterize 3 -colors 16 -alpha set -region 150x115+20+20 -alpha transparent +region \
+        "$inputs/frame.png"
+    "$IM" "$inputs/frame.png" -duplicate 199 -set dispose none -loop 0 "$inputs/anim-transparent.89.gif"
+    "$IM" "$inputs/frame.png" -alpha off -duplicate 199 -set dispose none -loop 0 "$inputs/anim-opaque.89.gif"
+    rm -f "$inputs/frame.png"
+fi
+"$build/bench/bench_gif89a" "$inputs/photo.89.gif" "$inputs/flat.89.gif" "$inputs/noise.89.gif" "$inputs/interlaced.89.gif" \
+    "$inputs/anim-opaque.89.gif" "$inputs/anim-transparent.89.gif"
+"$build/bench/bench_gif89a" --compose "$inputs/anim-transparent.89.gif"
 python3 - "$build" <<'PY'
 import subprocess, sys, time
 build = sys.argv[1]

@@ -151,6 +151,45 @@ void Start() {
     }
 }
 
+// Eight pixels onto the screen in their colours; eight of one colour, common in flat pictures,
+// are one fill.
+inline void PutEight(ScreenPixel* to, const std::uint8_t* pixels) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, pixels, 8);
+    if (eight == pixels[0] * std::uint64_t{0x0101010101010101}) {
+        // the colour twice in eight bytes, stored four times
+        std::uint32_t one = 0;
+        std::memcpy(&one, &Palette[pixels[0]], 4);
+        const std::uint64_t two = one | std::uint64_t{one} << 32;
+        for (std::uint32_t k = 0; k < 8; k += 2) std::memcpy(to + k, &two, 8);
+    } else {
+        for (std::uint32_t k = 0; k < 8; ++k) to[k] = Palette[pixels[k]];
+    }
+}
+
+// The pixels of a row with a transparent index, which leave what lies below, eight at a time
+// where all eight are opaque (or all transparent), as most of a frame's pixels are.
+void ComposeTransparent(ScreenPixel* to, const std::uint8_t* pixels, std::uint32_t n, std::uint8_t clear) {
+    constexpr std::uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    const std::uint64_t clears = clear * Ones;
+    std::uint32_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, pixels + x, 8);
+        const std::uint64_t differ = eight ^ clears;  // a zero byte where the pixel is transparent
+        if (((differ - Ones) & ~differ & Highs) == 0) {
+            PutEight(to + x, pixels + x);  // none transparent
+        } else if (differ != 0) {
+            for (std::uint32_t k = x; k < x + 8; ++k) {
+                if (pixels[k] != clear) to[k] = Palette[pixels[k]];
+            }
+        }
+    }
+    for (; x < n; ++x) {
+        if (pixels[x] != clear) to[x] = Palette[pixels[x]];
+    }
+}
+
 }  // namespace
 
 void ScreenToColours() {
@@ -221,26 +260,10 @@ void ComposeRow(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t cou
     }
     MarkDrawn(y);
     if (Control.transparent) {
-        const std::uint8_t clear = Control.transparentIndex;
-        for (std::uint32_t x = 0; x < n; ++x) {
-            if (pixels[x] != clear) to[x] = Palette[pixels[x]];
-        }
+        ComposeTransparent(to, pixels, n, Control.transparentIndex);
     } else {
-        // Eight pixels at a time; eight of one colour, common in flat pictures, are one fill.
         std::uint32_t x = 0;
-        for (; x + 8 <= n; x += 8) {
-            std::uint64_t eight = 0;
-            std::memcpy(&eight, pixels + x, 8);
-            if (eight == pixels[x] * std::uint64_t{0x0101010101010101}) {
-                // the colour twice in eight bytes, stored four times
-                std::uint32_t one = 0;
-                std::memcpy(&one, &Palette[pixels[x]], 4);
-                const std::uint64_t two = one | std::uint64_t{one} << 32;
-                for (std::uint32_t k = 0; k < 8; k += 2) std::memcpy(to + x + k, &two, 8);
-            } else {
-                for (std::uint32_t k = 0; k < 8; ++k) to[x + k] = Palette[pixels[x + k]];
-            }
-        }
+        for (; x + 8 <= n; x += 8) PutEight(to + x, pixels + x);
         for (; x < n; ++x) to[x] = Palette[pixels[x]];
     }
 }
