@@ -1,0 +1,68 @@
+// PNG and JPEG pictures decoded from bytes in memory into a block of four-byte pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class FileFormat { Gif, Png, Jpeg, Unknown };
+
+// What the file is, by its first bytes (never by its name).
+FileFormat SniffFormat(const std::uint8_t* bytes, std::size_t size);
+
+// opaque is 1, or 0 for a transparent pixel, whose red, green and blue are then 0.
+struct FormatPixel {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+    std::uint8_t opaque;
+};
+static_assert(sizeof(FormatPixel) == 4, "four bytes a pixel");
+
+// width x height pixels, row after row, in anonymous memory of its own: zero-filled, and
+// committed only as it is written, so that rows never reached cost nothing. Unmapped when
+// the picture goes.
+class FormatPicture {
+public:
+    FormatPicture() = default;
+    FormatPicture(FormatPicture&& other) noexcept;
+    FormatPicture& operator=(FormatPicture&& other) noexcept;
+    FormatPicture(const FormatPicture&) = delete;
+    FormatPicture& operator=(const FormatPicture&) = delete;
+    ~FormatPicture();
+
+    // A zero-filled picture, or an empty one (pixels() null) when the memory cannot be had.
+    static FormatPicture Allocate(std::uint32_t width, std::uint32_t height);
+
+    std::uint32_t width() const { return width_; }
+    std::uint32_t height() const { return height_; }
+    bool empty() const { return pixels_ == nullptr; }
+    FormatPixel* pixels() { return pixels_; }
+    const FormatPixel* pixels() const { return pixels_; }
+    FormatPixel* row(std::uint32_t y) { return pixels_ + std::size_t{y} * width_; }
+    const FormatPixel* row(std::uint32_t y) const { return pixels_ + std::size_t{y} * width_; }
+
+private:
+    void Release();
+
+    FormatPixel* pixels_ = nullptr;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+};
+
+// A decoded picture, or why the file was refused: reason is one line, empty when ok.
+struct FormatResult {
+    FormatPicture picture;
+    std::string reason;
+    bool ok() const { return reason.empty() && !picture.empty(); }
+};
+
+// The largest picture that is decoded. maxBytes counts the picture's pixels at four bytes
+// each; 0 stands for the machine's physical memory.
+struct FormatLimits {
+    std::uint32_t maxSide = 65535;
+    std::uint64_t maxBytes = 0;
+};
+
+FormatResult DecodePng(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+FormatResult DecodeJpeg(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);

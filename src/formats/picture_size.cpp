@@ -1,0 +1,42 @@
+// The size checks that every decoder makes before it decodes a pixel.
+#include "picture_size.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+std::uint64_t PictureByteLimit(const FormatLimits& limits) {
+    if (limits.maxBytes != 0) return limits.maxBytes;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+std::string PictureSizeRefusal(const char* format, std::uint64_t width, std::uint64_t height,
+                               const FormatLimits& limits) {
+    const std::string picture = std::string(format) + " picture of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels";
+    if (width == 0 || height == 0) return picture + " has no pixels";
+    // No file holds a side of 2^31 or more (PNG's own bound), which also keeps the byte
+    // count below from overflowing.
+    const std::uint64_t maxSide = std::min<std::uint64_t>(limits.maxSide, 0x7fffffff);
+    if (width > maxSide || height > maxSide) {
+        const std::string side = std::to_string(maxSide);
+        return picture + " is larger than " + side + " x " + side;
+    }
+    const std::uint64_t bytes = width * height * sizeof(FormatPixel);
+    const std::uint64_t allowed = PictureByteLimit(limits);
+    if (bytes > allowed) {
+        const std::string needs = picture + " needs " + std::to_string(bytes) + " bytes, more than ";
+        if (limits.maxBytes == 0) return needs + "the machine's memory of " + std::to_string(allowed) + " bytes";
+        return needs + "the " + std::to_string(allowed) + " bytes allowed";
+    }
+    return {};
+}
+
+FormatResult Refusal(std::string reason) {
+    FormatResult result;
+    result.reason = std::move(reason);
+    return result;
+}

@@ -1,0 +1,45 @@
+// The picture block: anonymous memory, zero-filled and committed only as rows are written.
+#include <sys/mman.h>
+
+#include <utility>
+
+#include "formats.h"
+
+FormatPicture::FormatPicture(FormatPicture&& other) noexcept
+    : pixels_(std::exchange(other.pixels_, nullptr)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)) {}
+
+FormatPicture& FormatPicture::operator=(FormatPicture&& other) noexcept {
+    if (this != &other) {
+        Release();
+        pixels_ = std::exchange(other.pixels_, nullptr);
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+    }
+    return *this;
+}
+
+FormatPicture::~FormatPicture() { Release(); }
+
+FormatPicture FormatPicture::Allocate(std::uint32_t width, std::uint32_t height) {
+    FormatPicture picture;
+    const std::uint64_t bytes = std::uint64_t{width} * height * sizeof(FormatPixel);
+    if (bytes == 0 || bytes > SIZE_MAX) return picture;
+    // MAP_NORESERVE: the pages are counted as they are touched, so a picture whose file
+    // ends early holds only the rows that were decoded.
+    void* block = mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) return picture;
+    picture.pixels_ = static_cast<FormatPixel*>(block);
+    picture.width_ = width;
+    picture.height_ = height;
+    return picture;
+}
+
+void FormatPicture::Release() {
+    if (pixels_ != nullptr) munmap(pixels_, std::size_t{width_} * height_ * sizeof(FormatPixel));
+    pixels_ = nullptr;
+    width_ = 0;
+    height_ = 0;
+}

@@ -1,0 +1,40 @@
+// Decodes one file with the formats module alone and says what came of it:
+// "PNG 32 x 24" on success, or "refused: REASON" (status 1). With --time, the decode's
+// wall-clock time follows.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "formats/formats.h"
+
+int main(int argc, char** argv) {
+    const bool timed = argc == 3 && std::strcmp(argv[1], "--time") == 0;
+    if (argc != 2 && !timed) {
+        std::fprintf(stderr, "usage: decode_probe [--time] FILE\n");
+        return 2;
+    }
+    std::ifstream in(argv[argc - 1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "decode_probe: cannot open %s\n", argv[argc - 1]);
+        return 2;
+    }
+    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    const auto start = std::chrono::steady_clock::now();
+    const FileFormat format = SniffFormat(bytes.data(), bytes.size());
+    FormatResult result;
+    if (format == FileFormat::Png) result = DecodePng(bytes.data(), bytes.size(), FormatLimits{});
+    else if (format == FileFormat::Jpeg) result = DecodeJpeg(bytes.data(), bytes.size(), FormatLimits{});
+    else result.reason = "neither a PNG nor a JPEG file";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!result.ok()) {
+        std::printf("refused: %s\n", result.reason.c_str());
+        return 1;
+    }
+    std::printf("%s %u x %u", format == FileFormat::Png ? "PNG" : "JPEG", result.picture.width(), result.picture.height());
+    if (timed) std::printf(" in %.3f s", seconds);
+    std::printf("\n");
+    return 0;
+}
