@@ -1,0 +1,42 @@
+#!/bin/sh
+# The decoders built without libpng and libjpeg, on a machine that has them:
+# without_libraries.sh SOURCE BUILD CXX GENERATOR
+#
+# Configures a fresh build folder with both turned off, checks that configuring says so,
+# builds the formats library alone, and decodes a PNG and a JPEG fixture with a small
+# program linked to it: each must be refused, naming the format that was left out.
+set -eu
+source=$1
+build=$2
+cxx=$3
+generator=$4
+rm -rf "$build"
+mkdir -p "$build"
+fail() {
+    echo "without libraries: $*" >&2
+    exit 1
+}
+
+cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=OFF \
+    -DQUIBRA_WITHOUT_PNG=ON -DQUIBRA_WITHOUT_JPEG=ON > "$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; fail "configuring failed"; }
+grep -q 'quibra: built without libpng.*PNG files will not be read' "$build/configure.log" || fail "configuring did not say PNG was left out"
+grep -q 'quibra: built without libjpeg.*JPEG files will not be read' "$build/configure.log" || fail "configuring did not say JPEG was left out"
+
+cmake --build "$build" --target quibra_formats > "$build/build.log" 2>&1 || { cat "$build/build.log"; fail "building failed"; }
+library=$(find "$build" -name libquibra_formats.a | head -n 1)
+[ -n "$library" ] || fail "no libquibra_formats.a"
+if nm -u "$library" | grep -E ' (png|jpeg)_' > "$build/undefined.txt"; then
+    cat "$build/undefined.txt"
+    fail "the library still calls libpng or libjpeg"
+fi
+
+"$cxx" -std=c++20 -I "$source/src" "$source/tests/formats/decode_probe.cpp" "$library" -o "$build/decode_probe"
+status=0
+png=$("$build/decode_probe" "$source/tests/formats/data/rgba8.png") || status=$?
+[ "$status" -eq 1 ] && [ "$png" = "refused: this quibra was built without PNG support" ] || fail "PNG gave status $status: $png"
+status=0
+jpeg=$("$build/decode_probe" "$source/tests/formats/data/baseline.jpg") || status=$?
+[ "$status" -eq 1 ] && [ "$jpeg" = "refused: this quibra was built without JPEG support" ] || fail "JPEG gave status $status: $jpeg"
+echo "$png"
+echo "$jpeg"
