@@ -40,3 +40,11 @@ else()
     message(STATUS "quibra: libjpeg not found, JPEG files will not be read")
   endif()
 endif()
+
+# The libFuzzer harness (clang): whatever bytes, sniffed and decoded by both decoders.
+if(QUIBRA_FUZZ)
+  add_executable(fuzz_formats tests/formats/fuzz_formats.cpp)
+  target_link_libraries(fuzz_formats PRIVATE quibra_formats)
+  target_compile_options(fuzz_formats PRIVATE -fsanitize=fuzzer)
+  target_link_options(fuzz_formats PRIVATE -fsanitize=fuzzer)
+endif()

@@ -116,7 +116,7 @@ struct FromRgb {
     FormatPixel operator()(const JSAMPLE* s) const { return {s[0], s[1], s[2], 1}; }
 };
 
-// Inverted inks, as Adobe's encoders (and ImageMagick, and every encoder since) write CMYK:
+// Inverted inks, as Adobe's encoders write CMYK and ImageMagick after them:
 // a sample is 255 less the ink, so red is (1 - cyan) x (1 - black) = c x k / 255, rounded.
 struct FromInvertedCmyk {
     static constexpr int Channels = 4;
@@ -126,20 +126,32 @@ struct FromInvertedCmyk {
     }
 };
 
-// One decoded row to its places in the picture: along a row, or down a column when the
-// orientation turns the picture.
+// A strip of decoded rows to their places in the picture. Along the picture's rows each
+// row goes on its own; when the orientation turns the picture, the strip's rows land side
+// by side in the picture's rows, so each pixel of the strip goes with its neighbours from
+// the rows below it, and the picture is written a few pixels at a place, not one.
 template <class Convert>
-void PlaceRow(const JSAMPLE* row, std::uint32_t count, FormatPixel* to, std::ptrdiff_t step) {
+void PlaceStrip(const JSAMPARRAY strip, int rows, std::uint32_t width, FormatPixel* to, const Placement& place) {
     const Convert convert;
-    if (step == 1) {
-        for (std::uint32_t x = 0; x < count; ++x, row += Convert::Channels) to[x] = convert(row);
+    if (place.columnStep == 1) {
+        for (int r = 0; r < rows; ++r, to += place.rowStep) {
+            const JSAMPLE* s = strip[r];
+            for (std::uint32_t x = 0; x < width; ++x, s += Convert::Channels) to[x] = convert(s);
+        }
         return;
     }
-    for (std::uint32_t x = 0; x < count; ++x, row += Convert::Channels, to += step) *to = convert(row);
+    for (std::uint32_t x = 0; x < width; ++x, to += place.columnStep) {
+        const std::size_t at = std::size_t{x} * Convert::Channels;
+        for (int r = 0; r < rows; ++r) to[r * place.rowStep] = convert(strip[r] + at);
+    }
 }
 
-// Decodes the scans row after row into one row buffer and places each row. False when
-// libjpeg refused the data, or its end came early.
+// Rows read at once for a turned picture: the pixels of one cache line of the picture.
+constexpr int TurnedStripRows = 16;
+
+// Decodes the scans a strip of rows at a time (one row, unless the picture is turned) into
+// one buffer and places each strip. False when libjpeg refused the data, or its end came
+// early.
 bool ReadRows(JpegJob& job, const Placement& place, FormatPicture& picture) {
     if (setjmp(job.errors.back) != 0) return false;
     j_common_ptr common = reinterpret_cast<j_common_ptr>(&job.info);
@@ -149,15 +161,21 @@ bool ReadRows(JpegJob& job, const Placement& place, FormatPicture& picture) {
     const std::uint32_t width = job.info.output_width;
     if (width * std::uint64_t{job.info.output_height} != std::uint64_t{picture.width()} * picture.height())
         JumpBack(common, "the picture's size changed while decoding");
-    JSAMPARRAY buffer = (*job.info.mem->alloc_sarray)(common, JPOOL_IMAGE, width * channels, 1);
+    const int stripRows = place.columnStep == 1 ? 1 : TurnedStripRows;
+    JSAMPARRAY strip = (*job.info.mem->alloc_sarray)(common, JPOOL_IMAGE, width * channels, stripRows);
     while (job.info.output_scanline < job.info.output_height) {
         const std::ptrdiff_t y = job.info.output_scanline;
-        if (jpeg_read_scanlines(&job.info, buffer, 1) != 1) JumpBack(common, "a row could not be read");
+        int rows = 0;
+        while (rows < stripRows && job.info.output_scanline < job.info.output_height) {
+            const JDIMENSION read = jpeg_read_scanlines(&job.info, strip + rows, static_cast<JDIMENSION>(stripRows - rows));
+            if (read == 0) JumpBack(common, "a row could not be read");
+            rows += static_cast<int>(read);
+        }
         FormatPixel* to = picture.pixels() + place.start + y * place.rowStep;
         if (channels == 4) {
-            PlaceRow<FromInvertedCmyk>(buffer[0], width, to, place.columnStep);
+            PlaceStrip<FromInvertedCmyk>(strip, rows, width, to, place);
         } else {
-            PlaceRow<FromRgb>(buffer[0], width, to, place.columnStep);
+            PlaceStrip<FromRgb>(strip, rows, width, to, place);
         }
     }
     return true;

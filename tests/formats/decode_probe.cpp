@@ -1,11 +1,13 @@
 // Decodes one file with the formats module alone and says what came of it:
 // "PNG 32 x 24" on success, or "refused: REASON" (status 1). With --time, the decode's
-// wall-clock time follows.
+// wall-clock time follows, and how far the process's peak memory rose over the decode
+// (the file's bytes, read before, are not counted).
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "formats/formats.h"
@@ -21,7 +23,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "decode_probe: cannot open %s\n", argv[argc - 1]);
         return 2;
     }
-    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    // Read at its exact size, so that no spare capacity counts in the peak before the decode.
+    in.seekg(0, std::ios::end);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     const FileFormat format = SniffFormat(bytes.data(), bytes.size());
     FormatResult result;
@@ -29,12 +37,14 @@ int main(int argc, char** argv) {
     else if (format == FileFormat::Jpeg) result = DecodeJpeg(bytes.data(), bytes.size(), FormatLimits{});
     else result.reason = "neither a PNG nor a JPEG file";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
     if (!result.ok()) {
         std::printf("refused: %s\n", result.reason.c_str());
         return 1;
     }
     std::printf("%s %u x %u", format == FileFormat::Png ? "PNG" : "JPEG", result.picture.width(), result.picture.height());
-    if (timed) std::printf(" in %.3f s", seconds);
+    if (timed) std::printf(" in %.3f s, peak memory up %.1f MiB", seconds, (after.ru_maxrss - before.ru_maxrss) / 1024.0);
     std::printf("\n");
     return 0;
 }

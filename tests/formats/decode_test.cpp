@@ -97,7 +97,8 @@ TEST_P(JpegFixture, DecodesWithinTheToleranceOfImageMagicksPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindAndOrientation, JpegFixture,
-                         testing::Values("baseline.jpg", "baseline444.jpg", "progressive.jpg", "grey.jpg", "cmyk.jpg",
+                         testing::Values("baseline.jpg", "baseline444.jpg", "progressive.jpg", "baseline-tall.jpg",
+                                         "progressive-tall.jpg", "grey.jpg", "cmyk.jpg",
                                          "orientation1.jpg", "orientation2.jpg", "orientation3.jpg",
                                          "orientation4.jpg", "orientation5.jpg", "orientation6.jpg",
                                          "orientation7.jpg", "orientation8.jpg"),

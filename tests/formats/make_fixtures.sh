@@ -64,6 +64,9 @@ png rgba16-interlaced 6 16 32 24 --interlace
 "$CONVERT" "$work/photo.png" -quality 90 -sampling-factor 1x1 "$out/baseline444.jpg"
 "$CONVERT" "$work/photo.png" -quality 90 -interlace JPEG "$out/progressive.jpg"
 "$CONVERT" "$work/photo.png" -quality 90 -colorspace Gray "$out/grey.jpg"
+# Tall enough that a progressive file's coefficients are more than libjpeg's smallest window.
+"$CONVERT" -size 8x64 -seed 6 plasma:fractal -quality 90 "$out/baseline-tall.jpg"
+"$CONVERT" -size 8x64 -seed 6 plasma:fractal -quality 90 -interlace JPEG "$out/progressive-tall.jpg"
 "$CONVERT" "$work/photo.png" -quality 90 -colorspace CMYK "$out/cmyk.jpg"
 for orientation in 1 2 3 4 5 6 7 8; do
     order=II

@@ -157,6 +157,49 @@ TEST(JpegRefusal, ACorruptHeaderIsRefusedWithLibjpegsReason) {
     EXPECT_EQ(Decode(DecodeJpeg, JpegDeclaring(0, 19)).reason, "JPEG file: Empty JPEG image (DNL not supported)");
 }
 
+// A progressive file keeps all its coefficients while it decodes: that memory is held to
+// the picture's limit too, where a baseline file of the same size needs none.
+TEST(JpegRefusal, AProgressiveFileWhoseCoefficientsPassTheLimitIsRefused) {
+#if !QUIBRA_TEST_JPEG
+    GTEST_SKIP() << "built without JPEG support";
+#endif
+    // libjpeg keeps a window of a few rows of blocks in any case: the tall fixture (8 x 64)
+    // has more rows of blocks than that.
+    const FormatLimits limits{65535, 8 * 64 * 4 + 100};
+    EXPECT_EQ(Decode(DecodeJpeg, ReadFile(FixturePath("progressive-tall.jpg")), limits).reason,
+              "JPEG file: too large to decode within the memory allowed");
+    EXPECT_TRUE(Decode(DecodeJpeg, ReadFile(FixturePath("baseline-tall.jpg")), limits).ok());
+    EXPECT_TRUE(Decode(DecodeJpeg, ReadFile(FixturePath("progressive-tall.jpg")), {}).ok());
+}
+
+// The progressive fixture with its first scan (the DC of every component, with the Huffman
+// tables it uses) repeated until the file has more than 500 scans: each scan costs a pass
+// over the whole picture, and such a file is refused rather than slow.
+TEST(JpegRefusal, AFileOfTooManyScansIsRefused) {
+#if !QUIBRA_TEST_JPEG
+    GTEST_SKIP() << "built without JPEG support";
+#endif
+    const Bytes whole = ReadFile(FixturePath("progressive.jpg"));
+    const std::size_t tables = Find(whole, {0xff, 0xc4});
+    const std::size_t firstScan = Find(whole, {0xff, 0xda});
+    ASSERT_LT(tables, firstScan);
+    ASSERT_LT(firstScan, whole.size());
+    const Bytes after(whole.begin() + static_cast<std::ptrdiff_t>(firstScan) + 2, whole.end());
+    const std::size_t scanEnd = firstScan + 2 + Find(after, {0xff, 0xc4});
+    ASSERT_LT(scanEnd, whole.size());
+    const auto repeated = [&](int times) {
+        Bytes b(whole.begin(), whole.end() - 2);
+        for (int i = 0; i < times; ++i)
+            b.insert(b.end(), whole.begin() + static_cast<std::ptrdiff_t>(tables), whole.begin() + static_cast<std::ptrdiff_t>(scanEnd));
+        b.insert(b.end(), {0xff, 0xd9});
+        return b;
+    };
+    EXPECT_EQ(Decode(DecodeJpeg, repeated(520)).reason, "JPEG file: too many scans");
+    // A few repeats are only out of order, and the file decodes.
+    const FormatResult few = Decode(DecodeJpeg, repeated(3));
+    EXPECT_TRUE(few.ok()) << few.reason;
+}
+
 struct Cut {
     const char* file;
     bool png;
