@@ -50,7 +50,11 @@ private:
     std::uint32_t height_ = 0;
 };
 
-// A decoded picture, or why the file was refused: reason is one line, empty when ok.
+// A decoded picture, or why the file was refused: reason is one line, empty when ok. A
+// refusal names the size when the picture is past the limits ("PNG picture of 100000 x
+// 100000 pixels is larger than 65535 x 65535"), or quotes the library ("PNG file: IDAT:
+// CRC error", "JPEG file: Premature end of JPEG file"). A file that ends before its picture
+// does is refused, not shown in part; so is a JPEG whose coded data libjpeg finds damaged.
 struct FormatResult {
     FormatPicture picture;
     std::string reason;
@@ -64,5 +68,11 @@ struct FormatLimits {
     std::uint64_t maxBytes = 0;
 };
 
+// PNG: every colour type and depth, interlaced or not; tRNS and alpha below 128 make a
+// pixel transparent, other colours stay as stored (16-bit samples rounded to 8 bits, no
+// gamma or colour profile applied).
 FormatResult DecodePng(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+// JPEG: baseline and progressive, grey, colour and CMYK (Adobe's inverted inks), turned and
+// mirrored as its Exif orientation says. libjpeg's own memory (a progressive file's
+// coefficients) is held to limits.maxBytes as well.
 FormatResult DecodeJpeg(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
