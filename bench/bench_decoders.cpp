@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "decode_bytes.h"
+#include "harness.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ int ReadMemory(GifFileType* gif, GifByteType* out, int n) {
 
 // Each decoder answers 1.0 when it decoded at least one image of the file, 0.0 on failure.
 double Quibra(const Bytes& b) {
-    return DecodeGifBytes(b.data(), b.size()) > 0 ? 1.0 : 0.0;
+    static Harness h;  // (a fresh decoder and canvas each time, as the program has for a file)
+    return DecodeGifBytes(h, b.data(), b.size()) > 0 ? 1.0 : 0.0;
 }
 
 double Giflib(const Bytes& b) {

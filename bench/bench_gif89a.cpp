@@ -1,6 +1,7 @@
 // Benchmark: decoding under --gif89a, onto the composed screen, beside the classic canvas.
 // Each picture is decoded round after round both ways, the two alternating, with the memory
-// of each kept from round to round; prints the median megapixels a second of each.
+// of each kept from round to round; prints the median megapixels a second of each. With
+// --compose FILE, composing alone: the rows of the file's first frame as 200 frames.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,13 +10,16 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "compose.h"
-#include "extension.h"
+#include "gif/extension.h"
 #include "gif/image.h"
+#include "picture/canvas.h"
+#include "picture/composer.h"
+#include "reader.h"
+#include "report.h"
 
 namespace {
 
@@ -33,23 +37,41 @@ std::size_t FirstImage(const Bytes& gif) {
     return at;
 }
 
-// Seconds to decode the stream's image blocks once (each frame of an animation, its graphic
-// controls read on the screen); frames says how many there were.
-double DecodeOnce(const Bytes& gif, std::size_t at, bool screen, int& frames) {
+// Reads the screen descriptor and the global table of a GIF held in memory.
+StreamHead TakeScreen(const Bytes& gif) {
+    StreamHead head;
+    head.gdesc.gd_Width = static_cast<std::uint16_t>(gif[6] | gif[7] << 8);
+    head.gdesc.gd_Height = static_cast<std::uint16_t>(gif[8] | gif[9] << 8);
+    head.gdesc.gd_ColInfo = gif[10];
+    head.gdesc.gd_BackGround = gif[11];
+    if ((gif[10] & ColourTableFlag) != 0) {
+        std::memcpy(head.GlobalColourTable, gif.data() + 13, 3 * static_cast<std::size_t>(ColourCount(gif[10])));
+    }
+    return head;
+}
+
+// Seconds to decode the stream's image blocks once onto the canvas (a still's one image), or
+// composing each frame of an animation on the screen, its graphic controls read; frames says
+// how many there were.
+double DecodeOnce(const Bytes& gif, std::size_t at, const StreamHead& head, Decoder& decoder, Canvas* canvas,
+                  Composer* composer, int& frames) {
     std::FILE* fh = fmemopen(const_cast<std::uint8_t*>(gif.data() + at), gif.size() - at, "rb");
+    ReportPrinter report;
+    GraphicControl next;
     frames = 0;
-    if (screen) ResetComposing();
     const auto start = Clock::now();
     for (int c = std::fgetc(fh); c == ',' || c == 0x21; c = std::fgetc(fh)) {
         if (c == 0x21) {
-            if (!screen || !SkipExtension(fh)) break;  // (the classic canvas takes a still's one image)
+            if (composer == nullptr || !SkipExtension(fh, next)) break;
             continue;
         }
-        if (screen) BeforeImage();
-        const std::uint16_t stop = DoImage(fh);
-        if (screen) AfterImage();
+        if (composer != nullptr) composer->BeforeImage(next);
+        next = GraphicControl{};
+        RowSink& rows = canvas != nullptr ? static_cast<RowSink&>(*canvas) : *composer;
+        const ImageEnd end = decoder.DoImage(fh, head.gdesc, head.GlobalColourTable, rows, report);
+        if (composer != nullptr) composer->AfterImage();
         ++frames;
-        if (stop != 0) break;
+        if (end != ImageEnd::EndCode) break;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::fclose(fh);
@@ -61,30 +83,23 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Reads the screen descriptor and the global table of a GIF held in memory.
-void TakeScreen(const Bytes& gif) {
-    gdesc.gd_Width = static_cast<std::uint16_t>(gif[6] | gif[7] << 8);
-    gdesc.gd_Height = static_cast<std::uint16_t>(gif[8] | gif[9] << 8);
-    gdesc.gd_ColInfo = gif[10];
-    gdesc.gd_BackGround = gif[11];
-    if ((gif[10] & ColourTableFlag) != 0) std::memcpy(GlobalColourTable, gif.data() + 13, 3 * static_cast<std::size_t>(ColourCount(gif[10])));
-}
-
 // Seconds to compose the rows 200 times as frames on the screen in colours, opaque or with the
 // transparent index clear.
-double ComposeFrames(std::uint8_t* const* rows, bool transparent, std::uint8_t clear) {
-    ResetComposing();
+double ComposeFrames(const ImageDesc& desc, const RGB* colours, std::uint8_t* const* rows, bool transparent,
+                     std::uint8_t clear, PixelMemory& memory, const GIFdescriptor& gdesc) {
+    Composer composer(memory);
+    composer.Allocate(gdesc);
     // a first frame with transparency turns the screen into colours, where the rest compose
-    NextControl = GraphicControl{0, true, clear};
-    BeforeImage();
-    ComposeRow(0, rows[0], idesc.id_Width);
-    AfterImage();
+    composer.BeforeImage(GraphicControl{0, true, clear, 0});
+    composer.Image(desc, colours);
+    composer.Row(0, rows[0], desc.id_Width);
+    composer.AfterImage();
     const auto start = Clock::now();
     for (int frame = 0; frame < 200; ++frame) {
-        NextControl = transparent ? GraphicControl{0, true, clear} : GraphicControl{};
-        BeforeImage();
-        for (std::uint16_t y = 0; y < idesc.id_Height; ++y) ComposeRow(y, rows[y], idesc.id_Width);
-        AfterImage();
+        composer.BeforeImage(transparent ? GraphicControl{0, true, clear, 0} : GraphicControl{});
+        composer.Image(desc, colours);
+        for (std::uint16_t y = 0; y < desc.id_Height; ++y) composer.Row(y, rows[y], desc.id_Width);
+        composer.AfterImage();
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -95,31 +110,33 @@ void ComposeSpeed(std::FILE* report, const char* path) {
     std::ifstream in(path, std::ios::binary);
     const Bytes gif{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (gif.size() < 13) return;
-    TakeScreen(gif);
-    Setup = DecoderSetup{};
-    AllocateCanvas();
+    const StreamHead head = TakeScreen(gif);
+    PixelMemory memory;
+    Canvas canvas(memory);
+    canvas.Allocate(head.gdesc);
+    auto decoder = std::make_unique<Decoder>();
     std::FILE* fh = fmemopen(const_cast<std::uint8_t*>(gif.data() + 13), gif.size() - 13, "rb");
     std::fseek(fh, (gif[10] & ColourTableFlag) != 0 ? 3 * ColourCount(gif[10]) : 0, SEEK_SET);
-    NextControl = GraphicControl{};
-    for (int c = std::fgetc(fh); c == 0x21 && SkipExtension(fh); c = std::fgetc(fh)) {
+    GraphicControl control;
+    for (int c = std::fgetc(fh); c == 0x21 && SkipExtension(fh, control); c = std::fgetc(fh)) {
     }
-    const std::uint8_t clear = NextControl.transparentIndex;
-    DoImage(fh);  // (the introducer of the first image was the byte read last)
+    ReportPrinter printer;
+    decoder->DoImage(fh, head.gdesc, head.GlobalColourTable, canvas, printer);  // (its introducer was read last)
     std::fclose(fh);
-    AllocateScreen();
     std::vector<double> opaque, transparent;
     for (int round = 0; round < 7; ++round) {
-        opaque.push_back(ComposeFrames(BitPlane, false, clear));
-        transparent.push_back(ComposeFrames(BitPlane, true, clear));
+        for (const bool t : {false, true}) {
+            const double seconds = ComposeFrames(decoder->idesc, decoder->LocalColourTable, canvas.BitPlane, t,
+                                                 control.transparentIndex, memory, head.gdesc);
+            (t ? transparent : opaque).push_back(seconds);
+        }
     }
-    const double pixels = 200.0 * idesc.id_Width * idesc.id_Height;
+    const double pixels = 200.0 * decoder->idesc.id_Width * decoder->idesc.id_Height;
     const double a = pixels / Median(opaque) / 1e6, b = pixels / Median(transparent) / 1e6;
     std::string name = path;
     name = name.substr(name.find_last_of('/') + 1);
     std::fprintf(report, "\ncomposing 200 frames of %s in colours: opaque %.0f MP/s, with its transparent index "
                          "%.0f MP/s (%.2f of the opaque speed)\n", name.c_str(), a, b, b / a);
-    ReleaseCanvas();
-    ResetComposing();
 }
 
 }  // namespace
@@ -137,30 +154,27 @@ int main(int argc, char** argv) {
         std::ifstream in(argv[k], std::ios::binary);
         const Bytes gif{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (gif.size() < 13) return 2;
-        TakeScreen(gif);
+        const StreamHead head = TakeScreen(gif);
         const std::size_t at = FirstImage(gif);
-        const double pixels = double(gdesc.gd_Width) * gdesc.gd_Height;
+        const double pixels = double(head.gdesc.gd_Width) * head.gdesc.gd_Height;
 
-        const DecoderSetup classic{};
-        DecoderSetup screen{};
-        screen.longestString = 0;
-        screen.rowDone = ComposeRow;
-        AllocateCanvas();
-        AllocateScreen();
-        ResetComposing();
+        PixelMemory memory;
+        Canvas canvas(memory);
+        canvas.Allocate(head.gdesc);
+        auto classic = std::make_unique<Decoder>();
+        auto screen = std::make_unique<Decoder>();
+        screen->longestString = 0;
+        Composer composer(memory);
+        composer.Allocate(head.gdesc);
         std::vector<double> classicTimes, screenTimes;
         const double budget = 3.0;  // seconds for both, at most
         const auto begin = Clock::now();
         int classicFrames = 0, screenFrames = 0;
         for (int round = 0; round < 41 && (round < 5 || std::chrono::duration<double>(Clock::now() - begin).count() < budget); ++round) {
-            Setup = classic;
-            classicTimes.push_back(DecodeOnce(gif, at, false, classicFrames));
-            Setup = screen;
-            screenTimes.push_back(DecodeOnce(gif, at, true, screenFrames));
+            classicTimes.push_back(DecodeOnce(gif, at, head, *classic, &canvas, nullptr, classicFrames));
+            composer.Restart();
+            screenTimes.push_back(DecodeOnce(gif, at, head, *screen, nullptr, &composer, screenFrames));
         }
-        Setup = DecoderSetup{};
-        ReleaseCanvas();
-        ResetComposing();
         // (the classic canvas decodes a still's image, the screen every frame of an animation)
         const double a = pixels * classicFrames / Median(classicTimes) / 1e6;
         const double b = pixels * screenFrames / Median(screenTimes) / 1e6;

@@ -9,15 +9,43 @@
 #include <functional>
 #include <vector>
 
-#include "canvas.h"
-#include "driver.h"
 #include "options.h"
+#include "picture/canvas.h"
+#include "viewer/capture.h"
+#include "viewer/geometry.h"
+#include "viewer/render.h"
+#include "viewer/screen.h"
 #include "viewer/viewer.h"
 
 namespace {
 
 std::FILE* report;  // the real standard output; the pictures go to /dev/null
 constexpr std::uint16_t Side = 4096;
+
+// The picture twice: the last image on the classic canvas, and the same as a screen of colours.
+struct Pictures {
+    PixelMemory memory;
+    Canvas canvas{memory};
+    ImageDesc idesc{0, 0, Side, Side, 0};
+    RGB LocalColourTable[MaxColours]{};
+    std::vector<ScreenPixel> screen;
+};
+
+class ScreenOf : public Picture {
+public:
+    explicit ScreenOf(const std::vector<ScreenPixel>& pixels) : pixels_(pixels) {}
+    PictureStore Store() const override {
+        PictureStore s;
+        s.layout = Layout::Colours;
+        s.width = Side;
+        s.height = Side;
+        s.pixels = pixels_.data();
+        return s;
+    }
+
+private:
+    const std::vector<ScreenPixel>& pixels_;
+};
 
 // Median milliseconds of rounds runs of fn.
 double Median(int rounds, const std::function<void()>& fn) {
@@ -33,53 +61,61 @@ double Median(int rounds, const std::function<void()>& fn) {
 }
 
 // A picture with detail everywhere: 256 colours in bands and rings.
-void MakePicture(std::vector<ScreenPixel>& screen) {
-    gdesc = GIFdescriptor{Side, Side, 0x87, 0, 0};
-    AllocateCanvas();
-    idesc = ImageDesc{0, 0, Side, Side, 0};
+void MakePicture(Pictures& p) {
+    p.canvas.Allocate(GIFdescriptor{Side, Side, 0x87, 0, 0});
     for (int i = 0; i < MaxColours; ++i) {
-        LocalColourTable[i] = RGB{std::uint8_t(i), std::uint8_t(i * 7), std::uint8_t(255 - i)};
-        GlobalColourTable[i] = LocalColourTable[i];
+        p.LocalColourTable[i] = RGB{std::uint8_t(i), std::uint8_t(i * 7), std::uint8_t(255 - i)};
     }
-    screen.resize(std::size_t{Side} * Side);
+    p.screen.resize(std::size_t{Side} * Side);
     for (int y = 0; y < Side; ++y) {
         for (int x = 0; x < Side; ++x) {
             const auto index = static_cast<std::uint8_t>((x / 3 + y / 5 + (x * y) / 4096) & 0xFF);
-            BitPlane[y][x] = index;
-            const RGB& c = LocalColourTable[index];
-            screen[std::size_t(y) * Side + std::size_t(x)] = ScreenPixel{c.rgb_Red, c.rgb_Green, c.rgb_Blue, 1};
+            p.canvas.BitPlane[y][x] = index;
+            const RGB& c = p.LocalColourTable[index];
+            p.screen[std::size_t(y) * Side + std::size_t(x)] = ScreenPixel{c.rgb_Red, c.rgb_Green, c.rgb_Blue, 1};
         }
     }
 }
 
+// One pass over the view of the picture under the options.
+void Draw(ViewState& vs, const Picture& picture, const Options& options) {
+    static ViewScreen screen;
+    static Capture capture(screen);
+    RenderPass(vs, Drawing{picture, SetupFor(options, false), screen, capture}, false);
+}
+
 // One focus turn as the viewer runs it: the measuring pass, then the redraw.
-void FocusTurn(ViewState& vs) {
+void FocusTurn(ViewState& vs, const Picture& picture, const Options& options) {
     vs.f = 1;
     vs.adj = 1;
     vs.top = 0;
     vs.bot = 256;
-    RenderPass(vs);
+    Draw(vs, picture, options);
     vs.adj = 0;
-    RenderPass(vs);
+    Draw(vs, picture, options);
 }
 
-// Median milliseconds of pass on the first view at width by height under the options.
+// Median milliseconds of pass on the first view at width by height under the options, on the
+// composed screen under --gif89a and on the canvas otherwise.
 template <typename Pass>
-double Timed(const Options& options, std::int16_t width, std::int16_t height, Pass pass, int rounds) {
-    Opt = options;
-    gx = width;
-    gy = height;
+double Timed(const Pictures& p, const Options& options, std::int16_t width, std::int16_t height, Pass pass,
+             int rounds) {
+    const ClassicPicture classic(p.canvas, p.idesc, p.LocalColourTable);
+    const ScreenOf composed(p.screen);
+    const Picture& picture = options.gif89a ? static_cast<const Picture&>(composed) : classic;
     ViewState vs;
-    FitFirstView(vs);
-    return Median(rounds, [&] { pass(vs); });
+    vs.gx = width;
+    vs.gy = height;
+    if (options.fit) FitView{}.FirstView(vs, picture.Store());
+    return Median(rounds, [&] { pass(vs, picture, options); });
 }
 
-double Turn(const Options& options, std::int16_t width, std::int16_t height, int rounds = 15) {
-    return Timed(options, width, height, FocusTurn, rounds);
+double Turn(const Pictures& p, const Options& options, std::int16_t width, std::int16_t height, int rounds = 15) {
+    return Timed(p, options, width, height, FocusTurn, rounds);
 }
 
-double Fuzzy(const Options& options, std::int16_t width, std::int16_t height, int rounds = 15) {
-    return Timed(options, width, height, [](ViewState& vs) { RenderPass(vs); }, rounds);
+double Fuzzy(const Pictures& p, const Options& options, std::int16_t width, std::int16_t height, int rounds = 15) {
+    return Timed(p, options, width, height, Draw, rounds);
 }
 
 }  // namespace
@@ -88,8 +124,8 @@ int main() {
     report = fdopen(dup(STDOUT_FILENO), "w");
     if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
     setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<ScreenPixel> screen;
-    MakePicture(screen);
+    static Pictures p;
+    MakePicture(p);
 
     Options classic;
     Options fit;
@@ -109,38 +145,32 @@ int main() {
     std::fprintf(report, "%-60s %8s\n", "pass", "ms");
     auto row = [](const char* what, double ms) { std::fprintf(report, "%-60s %8.3f\n", what, ms); };
 
-    row("classic fuzzy pass, 79 x 24", Fuzzy(classic, 79, 24, 101));
-    const double classicFocus = Turn(classic, 79, 24, 101);
+    row("classic fuzzy pass, 79 x 24", Fuzzy(p, classic, 79, 24, 101));
+    const double classicFocus = Turn(p, classic, 79, 24, 101);
     row("classic focus turn (measure + draw), 79 x 24", classicFocus);
-    Screen = screen.data();
-    const double fitCanvas = Turn(fit, 200, 60);
-    Screen = nullptr;
+    const double fitCanvas = Turn(p, fit, 200, 60);
     row("--fit focus turn, 200 x 60 (limit 40)", fitCanvas);
-    Screen = screen.data();
-    const double fitOnScreen = Turn(fitScreen, 200, 60);
+    const double fitOnScreen = Turn(p, fitScreen, 200, 60);
     row("--gif89a --fit focus turn, 200 x 60 (limit 40)", fitOnScreen);
-    Screen = nullptr;
 
-    const double colourFocus = Turn(colour, 79, 24, 101);
-    const double colour256Focus = Turn(colour256, 79, 24, 101);
+    const double colourFocus = Turn(p, colour, 79, 24, 101);
+    const double colour256Focus = Turn(p, colour256, 79, 24, 101);
     row("--colour=24bit focus turn, 79 x 24", colourFocus);
     row("--colour=256 focus turn, 79 x 24", colour256Focus);
 
-    const double fitPlain = Turn(fit, 79, 24);
-    const double fitColoured = Turn(fitColour, 79, 24);
-    const double fitHalves = Turn(fitBlocks, 79, 24);
+    const double fitPlain = Turn(p, fit, 79, 24);
+    const double fitColoured = Turn(p, fitColour, 79, 24);
+    const double fitHalves = Turn(p, fitBlocks, 79, 24);
     row("--fit focus turn, 79 x 24", fitPlain);
     row("--fit --colour focus turn, 79 x 24", fitColoured);
     row("--fit --colour --blocks focus turn, 79 x 24", fitHalves);
-    Screen = screen.data();
     Options screenColour = fitColour;
     screenColour.gif89a = true;
     Options screenBlocks = fitBlocks;
     screenBlocks.gif89a = true;
-    const double screenPlain = Turn(fitScreen, 79, 24);
-    const double screenColoured = Turn(screenColour, 79, 24);
-    const double screenHalves = Turn(screenBlocks, 79, 24);
-    Screen = nullptr;
+    const double screenPlain = Turn(p, fitScreen, 79, 24);
+    const double screenColoured = Turn(p, screenColour, 79, 24);
+    const double screenHalves = Turn(p, screenBlocks, 79, 24);
     row("--gif89a --fit focus turn, 79 x 24", screenPlain);
     row("--gif89a --fit --colour focus turn, 79 x 24", screenColoured);
     row("--gif89a --fit --colour --blocks focus turn, 79 x 24", screenHalves);

@@ -1,33 +1,18 @@
-// The driver's shared state and the routines every part of the program uses.
+// The program's run: the command line, the file's head, the block loop and the viewer.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
-extern std::FILE* GIFfh;
-extern std::int16_t gx;  // output width in characters
-extern std::int16_t gy;  // output height in lines
-extern std::uint32_t ImageNumber;
-
-// The command line's usage, printed when the file name is missing and on the help screens.
-inline constexpr char UsageLine[] = "quibra(1.9) use: quibra name.gif <output width> <output height>\n";
+// What a run may take beyond the command line.
+struct RunLimits {
+    // When not 0, the most bytes the picture's memory may take (the canvas, or the screen and
+    // what composing keeps beside it); a larger one is "Not enough memory". Harnesses that must
+    // stay under a memory limit of their own set it.
+    std::uint64_t pictureBytes = 0;
+};
 
 // Runs the program on its command line; answers the exit status.
-int QuibraMain(int argc, char** argv);
-
-// Where the program ends: null ends the process (writing out buffered output and closing
-// open streams). A program that runs quibra in-process sets its own routine, which must not
-// return (it may throw or jump back to the caller).
-extern void (*ExitHook)(int status);
-
-// Ends the program with the given status, through ExitHook when one is set.
-[[noreturn]] void EndProgram(int status);
-
-// Prints the message and ends the program with status 1.
-[[noreturn]] void ERROR(const char* str);
-
-// Turns a 16-bit field read least significant byte first into host order.
-void FlipWord(std::uint16_t* word);
+int QuibraMain(int argc, char** argv, const RunLimits& limits = RunLimits{});
 
 // Integer value of a size word: blanks and tabs, a sign, digits; saturates to 16 bits.
 std::int16_t SizeValue(const char* word);

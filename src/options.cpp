@@ -8,8 +8,6 @@
 #include <cstring>
 #include <initializer_list>
 
-Options Opt;
-
 bool LocaleIsUtf8() {
     const char* locale = nullptr;
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -51,34 +49,34 @@ bool ColourTerminal() {
 
 // Everyday use: every GIF, the whole picture, single keys, and colour at a colour terminal,
 // in half blocks where the locale can show them.
-void Modern() {
-    Opt.gif89a = true;
-    Opt.fit = true;
-    Opt.keys = true;
-    if (Opt.colour == ColourMode::Off && ColourTerminal()) {
-        Opt.colour = ColourFromEnvironment();
-        if (LocaleIsUtf8()) Opt.blocks = true;
+void Modern(Options& options) {
+    options.gif89a = true;
+    options.fit = true;
+    options.keys = true;
+    if (options.colour == ColourMode::Off && ColourTerminal()) {
+        options.colour = ColourFromEnvironment();
+        if (LocaleIsUtf8()) options.blocks = true;
     }
 }
 
 // Sets the option the word names; false when it names none.
-bool TakeOption(const char* word) {
+bool TakeOption(const char* word, Options& options) {
     if (Is(word, "--gif89a")) {
-        Opt.gif89a = true;
+        options.gif89a = true;
     } else if (Is(word, "--fit")) {
-        Opt.fit = true;
+        options.fit = true;
     } else if (Is(word, "--keys")) {
-        Opt.keys = true;
+        options.keys = true;
     } else if (Is(word, "--colour")) {
-        Opt.colour = ColourFromEnvironment();
+        options.colour = ColourFromEnvironment();
     } else if (Is(word, "--colour=256")) {
-        Opt.colour = ColourMode::Palette256;
+        options.colour = ColourMode::Palette256;
     } else if (Is(word, "--colour=24bit")) {
-        Opt.colour = ColourMode::TrueColour;
+        options.colour = ColourMode::TrueColour;
     } else if (Is(word, "--blocks")) {
-        Opt.blocks = true;
+        options.blocks = true;
     } else if (Is(word, "--modern")) {
-        Modern();
+        Modern(options);
     } else {
         return false;
     }
@@ -89,16 +87,26 @@ bool TakeOption(const char* word) {
 
 // The end of options is the word "--" or the first word that does not begin with it; an
 // unknown option ends the reading at once.
-OptionWords ReadOptions(int argc, char** argv) {
+OptionWords ReadOptions(int argc, char** argv, Options& options) {
     int at = 1;
     for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
         const char* word = argv[at];
         if (Is(word, "--")) return OptionWords{OptionOutcome::Run, at + 1, nullptr};
         if (Is(word, "--help")) return OptionWords{OptionOutcome::Help, at, nullptr};
         if (Is(word, "--version")) return OptionWords{OptionOutcome::Version, at, nullptr};
-        if (!TakeOption(word)) return OptionWords{OptionOutcome::Unknown, at, word};
+        if (!TakeOption(word, options)) return OptionWords{OptionOutcome::Unknown, at, word};
     }
     return OptionWords{OptionOutcome::Run, at, nullptr};
+}
+
+ViewerSetup SetupFor(const Options& options, bool sizeFromTerminal) {
+    ViewerSetup setup;
+    setup.colour = options.colour;
+    setup.blocks = options.blocks && options.colour != ColourMode::Off && LocaleIsUtf8();
+    setup.fit = options.fit;
+    setup.keys = options.keys;
+    setup.sizeFromTerminal = sizeFromTerminal;
+    return setup;
 }
 
 void PrintOptionHelp(std::FILE* to) {

@@ -4,24 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 
-// How the picture's characters are coloured on standard output.
-enum class ColourMode : std::uint8_t {
-    Off,         // plain characters, as the classic program prints them
-    Palette256,  // the nearest entry of the 256-colour palette
-    TrueColour,  // 24-bit colour
-};
+#include "viewer/viewer.h"
 
-// Every field false or Off is the classic program, byte for byte.
+// The option words of a run. Every field false or Off is the classic program, byte for byte.
 struct Options {
-    bool gif89a = false;            // every GIF: extensions, transparency, disposal, the whole screen
-    bool fit = false;               // the whole picture in view
-    bool keys = false;              // single keys in a terminal, the picture redrawn in place
+    bool gif89a = false;  // every GIF: extensions, transparency, disposal, the whole screen
+    bool fit = false;     // the whole picture in view
+    bool keys = false;    // single keys in a terminal, the picture redrawn in place
     ColourMode colour = ColourMode::Off;
-    bool blocks = false;            // two cells to a character in half blocks (with colour, in UTF-8)
-    bool sizeFromTerminal = false;  // the output size was taken from the terminal, so it follows it
+    bool blocks = false;  // two cells to a character in half blocks (with colour, in UTF-8)
 };
-
-extern Options Opt;
 
 // True when the locale's character type, from the first of LC_ALL, LC_CTYPE and LANG that is
 // set and not empty, names UTF-8 ("UTF-8" or "utf8" in any case).
@@ -41,9 +33,13 @@ struct OptionWords {
     const char* word;      // the unknown word
 };
 
-// Reads the option words that stand before the file name into Opt, in order; --help,
+// Reads the option words that stand before the file name into options, in order; --help,
 // --version and an unknown word end the reading at once.
-OptionWords ReadOptions(int argc, char** argv);
+OptionWords ReadOptions(int argc, char** argv, Options& options);
+
+// What the viewer is to do under the options, in this environment: half blocks only with colour
+// and a UTF-8 locale (the locale named first decides, read once here).
+ViewerSetup SetupFor(const Options& options, bool sizeFromTerminal);
 
 // The help screen's lines for the command line and the options.
 void PrintOptionHelp(std::FILE* to);

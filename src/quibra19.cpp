@@ -1,54 +1,20 @@
-// quibra: shows a GIF picture as text. The program's run, the stream driver, ERROR and FlipWord.
-#include <bit>
+// quibra: shows a GIF picture as text. The program's run: command line, head, blocks, viewer.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 
-#include "canvas.h"
-#include "compose.h"
+#include "base/fatal.h"
 #include "driver.h"
-#include "extension.h"
+#include "gif/header.h"
 #include "gif/image.h"
 #include "options.h"
+#include "picture/memory.h"
+#include "reader.h"
 #include "viewer/commands.h"
 #include "viewer/terminal.h"
 #include "viewer/viewer.h"
-
-std::FILE* GIFfh;
-std::int16_t gx = 79;
-std::int16_t gy = 24;
-std::uint32_t ImageNumber;
-void (*ExitHook)(int status);
-
-void EndProgram(int status) {
-    if (ExitHook != nullptr) ExitHook(status);
-    std::exit(status);  // writes out buffered output and closes open streams
-}
-
-void ERROR(const char* str) {
-    std::printf("%s", str);
-    EndProgram(1);
-}
-
-namespace {
-
-// A fatal message on standard output, then on standard error a line that says what to do.
-[[noreturn]] void ErrorWithHint(const char* str, const char* hint) {
-    std::printf("%s", str);
-    std::fflush(stdout);  // the hint follows the message on a terminal that shows both
-    std::fprintf(stderr, "quibra: %s\n", hint);
-    EndProgram(1);
-}
-
-}  // namespace
-
-void FlipWord(std::uint16_t* word) {
-    if constexpr (std::endian::native == std::endian::big) {
-        *word = static_cast<std::uint16_t>((*word >> 8) | (*word << 8));
-    }
-}
 
 std::int16_t SizeValue(const char* word) {
     // Only blanks and tabs may stand before the sign; atoi would skip line ends too.
@@ -69,6 +35,14 @@ namespace {
 
 constexpr char VersionLine[] = "Quibra Ver 1.9\n";
 
+// A fatal message on standard output, then on standard error a line that says what to do.
+[[noreturn]] void ErrorWithHint(const char* str, const char* hint) {
+    std::printf("%s", str);
+    std::fflush(stdout);  // the hint follows the message on a terminal that shows both
+    std::fprintf(stderr, "quibra: %s\n", hint);
+    throw ProgramEnd{1};
+}
+
 // --help: the command line, the options and the viewer's commands, on standard output.
 void PrintHelp() {
     std::printf("%s", UsageLine);
@@ -79,11 +53,12 @@ void PrintHelp() {
 
 // What a file that is not the GIF the program reads is, from its first bytes: a line that says
 // what reads it, or null.
-const char* WhatItIs(const char* name, const std::uint8_t* first, std::size_t count, char* line, std::size_t room) {
+const char* WhatItIs(const char* name, const Options& options, const std::uint8_t* first, std::size_t count,
+                     char* line, std::size_t room) {
     const bool gif89a = count >= 6 && std::memcmp(first, "GIF89a", 6) == 0;
     const bool png = count >= 8 && std::memcmp(first, "\x89PNG\r\n\x1a\n", 8) == 0;
     const bool jpeg = count >= 3 && first[0] == 0xFF && first[1] == 0xD8 && first[2] == 0xFF;
-    if (gif89a && !Opt.gif89a) {
+    if (gif89a && !options.gif89a) {
         std::snprintf(line, room, "%s is a GIF89a file: quibra --gif89a %s reads it (--modern for the full viewer)",
                       name, name);
     } else if (png || jpeg) {
@@ -94,146 +69,120 @@ const char* WhatItIs(const char* name, const std::uint8_t* first, std::size_t co
     return line;
 }
 
-void ReadHeader(const char* name) {
+// The signature, the screen descriptor and the global colour table, with their report.
+void ReadHead(std::FILE* fh, const char* name, const Options& options, StreamHead& head) {
     char sig[7];
-    sig[6] = '\0';
-    const bool read = std::fread(sig, 1, 6, GIFfh) == 6;
-    const bool known = std::strcmp(sig, "GIF87a") == 0 || (Opt.gif89a && std::strcmp(sig, "GIF89a") == 0);
+    const bool read = ReadSignature(fh, sig);
+    const bool known = std::strcmp(sig, "GIF87a") == 0 || (options.gif89a && std::strcmp(sig, "GIF89a") == 0);
     if (!read || !known) {
         // (the file is left here: two more bytes tell a PNG picture)
         std::uint8_t first[8] = {};
         std::memcpy(first, sig, 6);
-        const std::size_t count = read ? 6 + std::fread(first + 6, 1, 2, GIFfh) : 0;
+        const std::size_t count = read ? 6 + std::fread(first + 6, 1, 2, fh) : 0;
         char line[1024];
-        const char* hint = WhatItIs(name, first, count, line, sizeof line);
+        const char* hint = WhatItIs(name, options, first, count, line, sizeof line);
         // Under --gif89a any GIF is read: a file that is none is no GIF at all.
-        const char* message = Opt.gif89a ? "Not a GIF file...\n" : "Not an 87a GIF file...\n";
+        const char* message = options.gif89a ? "Not a GIF file...\n" : "Not an 87a GIF file...\n";
         if (hint != nullptr) ErrorWithHint(message, hint);
         ERROR(message);
     }
-
-    std::uint8_t raw[ScreenDescriptorBytes];
-    if (std::fread(raw, 1, ScreenDescriptorBytes, GIFfh) < ScreenDescriptorBytes) {
-        ERROR("Error reading screen descriptor\n");
-    }
-    std::memcpy(&gdesc.gd_Width, raw + 0, 2);
-    std::memcpy(&gdesc.gd_Height, raw + 2, 2);
-    gdesc.gd_ColInfo = raw[4];
-    gdesc.gd_BackGround = raw[5];
-    gdesc.gd_PixelAspect = raw[6];
-    FlipWord(&gdesc.gd_Width);
-    FlipWord(&gdesc.gd_Height);
-
+    if (!ReadScreenDescriptor(fh, head.gdesc)) ERROR("Error reading screen descriptor\n");
     std::printf("%s", VersionLine);
-    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", sig, unsigned{gdesc.gd_Width},
-                unsigned{gdesc.gd_Height});
-}
-
-void ReadGlobalColours() {
-    const std::int16_t colours = ColourCount(gdesc.gd_ColInfo);
-    if ((gdesc.gd_ColInfo & ColourTableFlag) == 0) {
+    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", sig, unsigned{head.gdesc.gd_Width},
+                unsigned{head.gdesc.gd_Height});
+    if (HasGlobalColours(head.gdesc)) {
+        std::printf("Global colour map contains %d entries.\n", int{ColourCount(head.gdesc.gd_ColInfo)});
+    } else {
         std::printf("No global colour map supplied, using internal.\n");
-        for (std::int16_t i = 0; i < colours; ++i) {
-            const auto grey = static_cast<std::uint8_t>(i);
-            GlobalColourTable[i] = RGB{grey, grey, grey};
-        }
-        return;
     }
-    std::printf("Global colour map contains %d entries.\n", int{colours});
-    for (std::int16_t i = 0; i < colours; ++i) {
-        if (std::fread(&GlobalColourTable[i], 1, 3, GIFfh) < 3) ERROR("Error reading global colour\n");
-    }
+    if (!ReadGlobalColours(fh, head.gdesc, head.GlobalColourTable)) ERROR("Error reading global colour\n");
 }
 
-}  // namespace
-
-int QuibraMain(int argc, char** argv) {
-    Opt = Options{};
-    const OptionWords options = ReadOptions(argc, argv);
-    switch (options.outcome) {
-        case OptionOutcome::Help: PrintHelp(); return 0;
-        case OptionOutcome::Version: std::printf("%s", VersionLine); return 0;
-        case OptionOutcome::Unknown:
-            std::fprintf(stderr, "quibra: unknown option %s\n%s", options.word, UsageLine);
-            PrintOptionHelp(stderr);
-            return 1;
-        case OptionOutcome::Run: break;
-    }
-    // From the file name on, the words are read as the command line without options:
-    // word 1 is the file name, 2 and 3 the sizes.
-    argc -= options.first - 1;
-    argv += options.first - 1;
-
-    if (argc < 2) ERROR(UsageLine);
-
-    GIFfh = std::fopen(argv[1], "rb");
-    if (GIFfh == nullptr) {
-        char line[1024];
-        std::snprintf(line, sizeof line, "%s: %s", argv[1], std::strerror(errno));
-        ErrorWithHint("Open error\n", line);
-    }
-
+// The output size: the size words, else 79 by 24, or under --fit at a terminal the terminal's.
+// Answers whether it came from the terminal.
+bool OutputSize(int argc, char** argv, const Options& options, std::int16_t& gx, std::int16_t& gy) {
     if (argc > 2) {
         gx = SizeValue(argv[2]);
         if (gx == 0) ERROR("3rd parameter not numeric, (width)\n");
         gy = argc > 3 ? SizeValue(argv[3]) : std::int16_t{0};
         if (gy == 0) ERROR("4th parameter not numeric, (height)\n");
+        return false;
+    }
+    gx = 79;
+    gy = 24;
+    // The whole picture in view: without size words, as large as the terminal allows.
+    return options.fit && TerminalOutputSize(gx, gy);
+}
+
+// The input stream, closed however the run ends (a harness runs the program many times).
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The run from the file name on: word 1 is the file name, 2 and 3 the sizes.
+int Run(int argc, char** argv, const Options& options, const RunLimits& limits) {
+    if (argc < 2) ERROR(UsageLine);
+    const char* name = argv[1];
+    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(name, "rb"));
+    std::FILE* const GIFfh = file.get();
+    if (GIFfh == nullptr) {
+        char line[1024];
+        std::snprintf(line, sizeof line, "%s: %s", name, std::strerror(errno));
+        ErrorWithHint("Open error\n", line);
+    }
+    std::int16_t gx = 79, gy = 24;
+    const bool sizeFromTerminal = OutputSize(argc, argv, options, gx, gy);
+
+    auto head = std::make_unique<StreamHead>();
+    ReadHead(GIFfh, name, options, *head);
+    PixelMemory memory;
+    memory.limit = limits.pictureBytes;
+    std::unique_ptr<Reader> reader;
+    if (options.gif89a) {
+        reader = std::make_unique<Gif89aReader>(memory);
     } else {
-        gx = 79;
-        gy = 24;
-        // The whole picture in view: without size words, as large as the terminal allows.
-        if (Opt.fit && TerminalOutputSize(gx, gy)) Opt.sizeFromTerminal = true;
+        reader = std::make_unique<ClassicReader>(memory);
     }
-
-    ReadHeader(argv[1]);
-    ReadGlobalColours();
-    Setup = DecoderSetup{};
-    if (Opt.gif89a) {
-        // Every string the table holds, and each image composed onto the screen of colours.
-        Setup.longestString = 0;
-        Setup.rowDone = ComposeRow;
-        ResetComposing();
-        AllocateScreen();
-    } else {
-        AllocateCanvas();
-    }
-    ImageNumber = 1;
-
-    std::uint16_t error = 0;
-    bool trailer = false;
-    bool cutExtension = false;
-    while (error == 0) {
-        const int introducer = std::fgetc(GIFfh);
-        if (introducer == EOF) break;  // a read error counts as the end of the file
-        if (introducer == ',') {
-            if (Opt.gif89a) BeforeImage();
-            error = DoImage(GIFfh);
-            if (Opt.gif89a) AfterImage();
-        } else if (introducer == '!') {
-            // extensions are skipped with --gif89a, and end the stream without it; a cut
-            // extension ends the stream as the end of the file does
-            cutExtension = Opt.gif89a && !SkipExtension(GIFfh);
-            error = Opt.gif89a && !cutExtension ? 0 : 1;
-        } else if (introducer == ';') {
-            trailer = true;
-            show(argv[1]);
-            break;  // nothing after the trailer is read
-        } else {
-            std::printf("Unknown directive encountered.\n");
-            error = 1;
+    reader->Allocate(head->gdesc);
+    auto decoder = std::make_unique<Decoder>();
+    // Under --gif89a every string the table holds is placed.
+    if (options.gif89a) decoder->longestString = 0;
+    ReportPrinter report;
+    const BlocksEnd end = reader->ReadBlocks(GIFfh, *head, *decoder, report);
+    const ViewerSetup setup = SetupFor(options, sizeFromTerminal);
+    if (end == BlocksEnd::Trailer) {
+        show(reader->Shown(*decoder), setup, gx, gy, name);
+    } else if (options.gif89a) {
+        // A stream that stops short still shows what it holds, and says where the file ended
+        // when it ended before its trailer.
+        if (end == BlocksEnd::CutExtension) {
+            std::fprintf(stderr, "quibra: %s ends inside an extension block, before its trailer\n", name);
+        } else if (end == BlocksEnd::EndOfFile) {
+            std::fprintf(stderr, "quibra: %s ends before its trailer\n", name);
         }
+        show(reader->Shown(*decoder), setup, gx, gy, name);
     }
-    // With --gif89a a stream that stops short still shows what it holds, and says where the
-    // file ended when it ended before its trailer.
-    if (Opt.gif89a && !trailer) {
-        if (cutExtension) {
-            std::fprintf(stderr, "quibra: %s ends inside an extension block, before its trailer\n", argv[1]);
-        } else if (std::feof(GIFfh) != 0) {
-            std::fprintf(stderr, "quibra: %s ends before its trailer\n", argv[1]);
-        }
-        show(argv[1]);
-    }
-
     std::printf("End of GIF session\n");
     return 0;
+}
+
+}  // namespace
+
+int QuibraMain(int argc, char** argv, const RunLimits& limits) {
+    Options options;
+    const OptionWords words = ReadOptions(argc, argv, options);
+    switch (words.outcome) {
+        case OptionOutcome::Help: PrintHelp(); return 0;
+        case OptionOutcome::Version: std::printf("%s", VersionLine); return 0;
+        case OptionOutcome::Unknown:
+            std::fprintf(stderr, "quibra: unknown option %s\n%s", words.word, UsageLine);
+            PrintOptionHelp(stderr);
+            return 1;
+        case OptionOutcome::Run: break;
+    }
+    try {
+        return Run(argc - (words.first - 1), argv + (words.first - 1), options, limits);
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
 }

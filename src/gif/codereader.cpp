@@ -1,19 +1,7 @@
-// Data sub-block code reader: the state of the bit stream and the reading of sub-blocks.
-#include <cstdio>
-
+// Data sub-block code reader: the reading of sub-blocks.
 #include "codereader.h"
 
-std::uint8_t CompData[SubBlockSize + SubBlockSlack];
-std::int16_t CompDataCount;
-std::int16_t CompDataPointer;
-std::uint64_t ByteBuf;
-std::uint8_t BitsLeft;
-std::int16_t ReadError;
-std::int16_t DataEnded;
-std::uint8_t CodeSize;
-std::int16_t EOFCode;
-
-void ResetCodeReader() {
+void CodeReader::Reset() {
     ByteBuf = 0;
     BitsLeft = 0;
     ReadError = 0;
@@ -22,10 +10,10 @@ void ResetCodeReader() {
     CompDataPointer = 0;
 }
 
-bool NextSubBlock(std::FILE* fh) {
+bool CodeReader::NextSubBlock(std::FILE* fh) {
     const int size = std::fgetc(fh);
     if (size == EOF) {  // read failure: no length byte
-        std::printf("\nI/O Error during decompression.\n");
+        if (report != nullptr) report->ReadFailed();
         ReadError = 1;
         return false;
     }
@@ -35,7 +23,7 @@ bool NextSubBlock(std::FILE* fh) {
         return false;
     }
     if (std::fread(CompData, 1, static_cast<std::size_t>(size), fh) < static_cast<std::size_t>(size)) {  // read failure
-        std::printf("\nI/O Error during decompression.\n");
+        if (report != nullptr) report->ReadFailed();
         ReadError = 1;
         return false;
     }

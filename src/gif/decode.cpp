@@ -5,8 +5,6 @@
 #include <bit>
 #include <cstring>
 
-#include "codereader.h"
-
 namespace {
 
 // What the decode loop carries from one code to the next.
@@ -19,8 +17,8 @@ struct Carry {
 
 // Eight bytes of the sub-block from place's byte, next bit lowest: the bits of the codes that
 // start at place (the slack after the sub-block keeps the load inside CompData).
-inline std::uint64_t BitsAt(std::uint32_t place) {
-    const std::uint8_t* const at = CompData + (place >> 3);
+inline std::uint64_t BitsAt(const std::uint8_t* data, std::uint32_t place) {
+    const std::uint8_t* const at = data + (place >> 3);
     std::uint64_t eight = 0;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&eight, at, 8);
@@ -37,9 +35,10 @@ struct Taken {
 
 // The code at place when it may run past the sub-block in hand: through the code reader,
 // which reads the next sub-block at the moment its first bit is needed.
-[[gnu::noinline]] Taken CodeAcross(std::FILE* fh, std::uint32_t place, unsigned width, std::uint32_t mask) {
-    CodeCursor codes = CodeCursor::At(place);
-    const std::uint32_t code = codes.Next(fh, width, mask);
+[[gnu::noinline]] Taken CodeAcross(CodeReader& reader, std::FILE* fh, std::uint32_t place, unsigned width,
+                                   std::uint32_t mask) {
+    CodeCursor codes = CodeCursor::At(reader, place);
+    const std::uint32_t code = codes.Next(reader, fh, width, mask);
     return Taken{code, codes.Place()};
 }
 
@@ -50,9 +49,10 @@ struct Placed {
 
 // A string with a length that does not end inside the strip's room: gathered whole, then
 // placed once the strip's complete rows have gone (or dropped where there is no row).
-[[gnu::noinline]] Placed PlaceAcross(DecoderState& state, RasterCursor raster, std::size_t code, std::size_t length) {
+[[gnu::noinline]] Placed PlaceAcross(ImageWork& work, RasterCursor raster, std::size_t code, std::size_t length) {
+    DecoderState& state = work.state;
     WriteString(state.strings, code, length, state.gathered);
-    raster = Put(state.rows, raster, state.gathered, static_cast<std::uint32_t>(length));
+    raster = work.raster.Put(state.rows, raster, state.gathered, static_cast<std::uint32_t>(length));
     return Placed{raster, state.gathered[0]};
 }
 
@@ -80,8 +80,14 @@ inline constexpr std::size_t ShortPixels = ChunkPixels - 1;
 // widening leave out. Stops at the first code in hand that is not such a code, unplaced, or
 // where a run could not take one more.
 template <bool FullTable>
-[[gnu::always_inline]] inline CodeWidth ShortSteps(StringTable& table, ShortCarry& carry, CodeWidth codes,
-                                                   std::uint8_t* chunkRoom, std::uint32_t end) {
+[[gnu::always_inline]] inline CodeWidth ShortSteps(Tables& tables, StringTable& table, const std::uint8_t* data,
+                                                   ShortCarry& carry, CodeWidth codes, std::uint8_t* chunkRoom,
+                                                   std::uint32_t end) {
+    // (the tables, the strip and the sub-block's bytes do not overlap: said so, the loop need
+    // not read the sub-block again after every entry it writes)
+    std::uint16_t* __restrict const prefix = tables.Prefix;
+    std::uint8_t* __restrict const suffix = tables.Suffix;
+    const std::uint8_t* __restrict const bytes = data;
     std::uint8_t* out = carry.out;
     std::uint32_t place = carry.place;
     std::uint32_t code = carry.code;
@@ -109,11 +115,11 @@ template <bool FullTable>
             if constexpr (!FullTable) {  // (a full table defines nothing)
                 // (what the run keeps: the previous string is shorter than a chunk)
                 if (oldLength - 1U >= ShortPixels) __builtin_unreachable();
-                DefineEntry(table, freeCode++, oldCode, oldLength, first);
+                DefineEntry(prefix, suffix, table, freeCode++, oldCode, oldLength, first);
             }
             oldCode = code;
             oldLength = length;
-            code = static_cast<std::uint32_t>(BitsAt(place)) & mask;
+            code = static_cast<std::uint32_t>(BitsAt(bytes, place)) & mask;
             place += width;
         }
     }
@@ -125,41 +131,41 @@ done:
 
 // Answers the codes' width as the run leaves it. (At the start of a cache line, as the decode
 // loop is: otherwise the speed of the loop moves by a tenth with where the linker puts it.)
-[[gnu::noinline, gnu::aligned(64)]] CodeWidth ShortRun(StringTable& table, ShortCarry& carry, CodeWidth codes,
-                                                       std::uint8_t* chunkRoom, std::uint32_t end) {
-    if (codes.freeCode >= TableSize) return ShortSteps<true>(table, carry, codes, chunkRoom, end);
-    return ShortSteps<false>(table, carry, codes, chunkRoom, end);
+[[gnu::noinline, gnu::aligned(64)]] CodeWidth ShortRun(Tables& tables, StringTable& table, const std::uint8_t* data,
+                                                       ShortCarry& carry, CodeWidth codes, std::uint8_t* chunkRoom,
+                                                       std::uint32_t end) {
+    if (codes.freeCode >= TableSize) return ShortSteps<true>(tables, table, data, carry, codes, chunkRoom, end);
+    return ShortSteps<false>(tables, table, data, carry, codes, chunkRoom, end);
 }
 
-// Places codes and defines their entries for as long as each has a length in the table (or
-// is the code about to be defined) and is no longer than the longest string; answers the
-// first code that is not such a code, still to be placed. A function of its own, so that
-// what it carries stays in registers.
-std::uint32_t FastRun(std::FILE* fh, DecoderState& state, Carry& carry, RasterCursor& raster, std::uint32_t first,
-                      std::size_t longest) {
-    // (a longest string shorter than a chunk is left to the general path)
-    if (longest < ChunkPixels) return first;
-    StringTable& table = state.strings;
-    CodeWidth codes = carry.codes;
-    std::size_t oldCode = carry.oldCode;
-    std::size_t oldLength = carry.oldLength;
-    std::uint8_t finChar = carry.finChar;
+// The fast run's steps, over FastRun's own locals (a closure over them, as a lambda's would
+// be): what the run carries from code to code, and where in the strip it writes. Every step
+// is inlined into FastRun, so that those locals stay in registers.
+struct FastSteps {
+    ImageWork& work;
+    StringTable& table;
+    RasterCursor& raster;
+    CodeWidth& codes;
+    std::size_t& oldCode;
+    std::size_t& oldLength;  // the length of OldCode's string in the table, 0 when walked
+    std::uint8_t& finChar;
     // Where there is no strip, nothing fits in it, and every string goes through PlaceAcross.
-    std::uint8_t* base = nullptr;
-    std::uint8_t* out = nullptr;
-    std::uint8_t* chunkRoom = nullptr;  // below this, a chunk written at out ends inside the strip
-    std::uint8_t* rowEnd = nullptr;     // the strip's end
-    auto takeRow = [&] {
-        base = raster.base != nullptr ? raster.base : state.rows.own;
+    std::uint8_t*& base;
+    std::uint8_t*& out;
+    std::uint8_t*& chunkRoom;  // below this, a chunk written at out ends inside the strip
+    std::uint8_t*& rowEnd;     // the strip's end
+    std::size_t longest;
+
+    [[gnu::always_inline]] void TakeRow() {
+        base = raster.base != nullptr ? raster.base : work.state.rows.own;
         out = base + raster.x;
         chunkRoom = base + (raster.end > ChunkPixels ? raster.end - ChunkPixels : 0);
         rowEnd = base + raster.end;
-    };
-    takeRow();
+    }
 
     // Places a string of the given length where it ends with room for a chunk after it, or
     // once the strip's complete rows have gone.
-    auto placeLonger = [&](std::size_t code, std::size_t length) __attribute__((always_inline)) {
+    [[gnu::always_inline]] void PlaceLonger(std::size_t code, std::size_t length) {
         if (static_cast<std::ptrdiff_t>(length) < rowEnd - out) {
             WriteString(table, code, length, out);
             finChar = *out;
@@ -167,15 +173,15 @@ std::uint32_t FastRun(std::FILE* fh, DecoderState& state, Carry& carry, RasterCu
             return;
         }
         raster.x = static_cast<std::uint32_t>(out - base);
-        const Placed placed = PlaceAcross(state, raster, code, length);
+        const Placed placed = PlaceAcross(work, raster, code, length);
         raster = placed.raster;
         finChar = placed.finChar;
-        takeRow();
-    };
+        TakeRow();
+    }
 
     // Places a code and defines the entry it ends: 0 when it is not placed here (nothing
     // done), 1 when it is, 2 when that also widened the codes.
-    auto step = [&](std::size_t code) __attribute__((always_inline)) -> int {
+    [[gnu::always_inline]] int Step(std::size_t code) {
         const std::size_t length = table.length[code];
         if (length - 1U < ChunkPixels && out < chunkRoom) [[likely]] {  // a short string
             const Chunk& chunk = table.last[code];
@@ -183,38 +189,58 @@ std::uint32_t FastRun(std::FILE* fh, DecoderState& state, Carry& carry, RasterCu
             std::memcpy(out, chunk.pixel, ChunkPixels);
             out += length;
         } else if (length - 1U < longest) {  // a longer one, or one that reaches the strip's end
-            placeLonger(code, length);
+            PlaceLonger(code, length);
         } else if (length == 0 && code == codes.freeCode && oldLength - 1U < longest - 1U) {
             // The code about to be defined is the previous string and its first pixel: it is
             // defined first, then placed like any other.
-            const bool widened = DefineNext(table, codes, oldCode, oldLength, finChar);
+            const bool widened = DefineNext(work.tables, table, codes, oldCode, oldLength, finChar);
             oldCode = code;
             oldLength = oldLength + 1;
-            placeLonger(code, oldLength);
+            PlaceLonger(code, oldLength);
             return widened ? 2 : 1;
         } else {
             return 0;
         }
-        const bool widened = DefineNext(table, codes, oldCode, oldLength, finChar);
+        const bool widened = DefineNext(work.tables, table, codes, oldCode, oldLength, finChar);
         oldCode = code;
         oldLength = length;
         return widened ? 2 : 1;
-    };
+    }
+};
 
-    // The codes are taken by their place in the sub-block, each with one load of the eight
-    // bytes from its first (the slack after the sub-block keeps the load inside CompData),
-    // so that taking one does not wait for the one before. A code that may run past the
-    // sub-block in hand goes through the code reader.
+// Places codes and defines their entries for as long as each has a length in the table (or
+// is the code about to be defined) and is no longer than the longest string; answers the
+// first code that is not such a code, still to be placed. A function of its own, so that
+// what it carries stays in registers. The codes are taken by their place in the sub-block,
+// each with one load of the eight bytes from its first (the slack after the sub-block keeps the
+// load inside CompData), so that taking one does not wait for the one before. A code that may
+// run past the sub-block in hand goes through the code reader.
+std::uint32_t FastRun(std::FILE* fh, ImageWork& work, Carry& carry, RasterCursor& raster, std::uint32_t first,
+                      std::size_t longest) {
+    // (a longest string shorter than a chunk is left to the general path)
+    if (longest < ChunkPixels) return first;
+    CodeReader& reader = work.reader;
+    StringTable& table = work.state.strings;
+    CodeWidth codes = carry.codes;
+    std::size_t oldCode = carry.oldCode;
+    std::size_t oldLength = carry.oldLength;
+    std::uint8_t finChar = carry.finChar;
+    std::uint8_t* base = nullptr;
+    std::uint8_t* out = nullptr;
+    std::uint8_t* chunkRoom = nullptr;
+    std::uint8_t* rowEnd = nullptr;
+    FastSteps steps{work, table, raster, codes, oldCode, oldLength, finChar, base, out, chunkRoom, rowEnd, longest};
+    steps.TakeRow();
     CodeCursor cursor{};
-    cursor.Load();
+    cursor.Load(reader);
     std::uint32_t place = cursor.Place();
-    std::uint32_t end = as_unsigned16(CompDataCount) * 8U;
+    std::uint32_t end = Unsigned16(reader.CompDataCount) * 8U;
     std::uint32_t code = first;
     bool moved = false;
     for (;;) {
         if (oldLength - 1U < ShortPixels && table.length[code] - 1U < ShortPixels && out < chunkRoom) {
             ShortCarry run{out, oldCode, place, finChar, oldLength, code};
-            codes = ShortRun(table, run, codes, chunkRoom, end);
+            codes = ShortRun(work.tables, table, reader.CompData, run, codes, chunkRoom, end);
             out = run.out;
             moved = moved || run.place != place;
             place = run.place;
@@ -223,20 +249,20 @@ std::uint32_t FastRun(std::FILE* fh, DecoderState& state, Carry& carry, RasterCu
             oldLength = run.oldLength;
             finChar = run.finChar;
         }
-        if (step(code) == 0) break;
+        if (steps.Step(code) == 0) break;
         moved = true;
         const unsigned width = codes.width;
         if (place + width > end) {
-            const Taken taken = CodeAcross(fh, place, width, codes.mask);
+            const Taken taken = CodeAcross(reader, fh, place, width, codes.mask);
             code = taken.code;
             place = taken.place;
-            end = as_unsigned16(CompDataCount) * 8U;
+            end = Unsigned16(reader.CompDataCount) * 8U;
             continue;
         }
-        code = static_cast<std::uint32_t>(BitsAt(place)) & codes.mask;
+        code = static_cast<std::uint32_t>(BitsAt(reader.CompData, place)) & codes.mask;
         place += width;
     }
-    if (moved) CodeCursor::At(place).Store();
+    if (moved) CodeCursor::At(reader, place).Store(reader);
     raster.x = static_cast<std::uint32_t>(out - base);
     carry = Carry{codes, oldCode, oldLength, finChar};
     return code;
@@ -245,9 +271,9 @@ std::uint32_t FastRun(std::FILE* fh, DecoderState& state, Carry& carry, RasterCu
 // Places a code that the fast run leaves: one without a length (walked through Prefix and
 // Suffix), or one not yet in the table (the previous string followed by the first pixel in
 // hand). False for a string too long to place (string too long), with nothing placed.
-bool PlaceOther(DecoderState& state, Carry& carry, RasterCursor& raster, std::size_t code, const ImageCodes& image) {
-    const StringTable& table = state.strings;
-    std::uint8_t* const gathered = state.gathered;
+bool PlaceOther(ImageWork& work, Carry& carry, RasterCursor& raster, std::size_t code, const ImageCodes& image) {
+    const StringTable& table = work.state.strings;
+    std::uint8_t* const gathered = work.state.gathered;
     std::size_t length = 0;
     if (code < carry.codes.freeCode) {
         length = table.length[code];
@@ -255,7 +281,7 @@ bool PlaceOther(DecoderState& state, Carry& carry, RasterCursor& raster, std::si
         if (length != 0) {
             WriteString(table, code, length, gathered);
         } else {
-            length = WalkString(code, 0, image.pixelMax, image.longest, gathered);
+            length = WalkString(work.tables, code, 0, image.pixelMax, image.longest, gathered);
             if (length == 0) return false;
         }
     } else {
@@ -266,21 +292,21 @@ bool PlaceOther(DecoderState& state, Carry& carry, RasterCursor& raster, std::si
             if (length >= image.longest) return false;
             WriteString(table, carry.oldCode, length, gathered);
         } else {
-            length = WalkString(carry.oldCode, 1, image.pixelMax, image.longest, gathered);
+            length = WalkString(work.tables, carry.oldCode, 1, image.pixelMax, image.longest, gathered);
             if (length == 0) return false;
         }
         gathered[length++] = last;
     }
     carry.finChar = gathered[0];
-    raster = Put(state.rows, raster, gathered, static_cast<std::uint32_t>(length));
+    raster = work.raster.Put(work.state.rows, raster, gathered, static_cast<std::uint32_t>(length));
     return true;
 }
 
 // How the data ended at the end code the code reader answered.
-DataEnd AtTheEndCode() {
-    if (ReadError != 0) return DataEnd::ReadFailure;
-    if (DataEnded != 0) return DataEnd::EarlyTerminator;
-    return DataEnd::EndCode;
+ImageEnd AtTheEndCode(const CodeReader& reader) {
+    if (reader.ReadError != 0) return ImageEnd::ReadFailure;
+    if (reader.DataEnded != 0) return ImageEnd::EarlyTerminator;
+    return ImageEnd::EndCode;
 }
 
 // The code after a clear code, and the first of the data, which starts as if one had come (no
@@ -289,26 +315,27 @@ DataEnd AtTheEndCode() {
 // a look-up and without an entry (code after a clear). After a clear, a failed read's end code
 // is placed too, and the image ends at the next code whatever it is (read failure after a
 // clear). Answers whether the data goes on, with the code in hand; else end says how it ended.
-bool AfterAClear(std::FILE* fh, const ImageCodes& image, DecoderState& state, Carry& carry, RasterCursor& raster,
-                 std::uint32_t& code, DataEnd& end) {
-    StringTable& table = state.strings;
+bool AfterAClear(std::FILE* fh, const ImageCodes& image, ImageWork& work, Carry& carry, RasterCursor& raster,
+                 std::uint32_t& code, ImageEnd& end) {
+    StringTable& table = work.state.strings;
+    CodeReader& reader = work.reader;
     const std::uint32_t firstMask = (1U << image.firstWidth) - 1U;
     while (code == image.clearCode) {
         table.Forget(image.firstFree, carry.codes.freeCode);
         carry.codes = CodeWidth{image.firstFree, image.firstWidth, firstMask};
-        code = ReadCode(fh, carry.codes.width);
+        code = reader.ReadCode(fh, carry.codes.width);
     }
-    if (code == image.endCode && ReadError == 0) {
-        end = AtTheEndCode();
+    if (code == image.endCode && reader.ReadError == 0) {
+        end = AtTheEndCode(reader);
         return false;
     }
     carry.oldCode = code;
     carry.oldLength = table.length[code];
     carry.finChar = static_cast<std::uint8_t>(code);
-    raster = Put(state.rows, raster, &carry.finChar, 1);
-    code = ReadCode(fh, carry.codes.width);
-    if (ReadError != 0 && code != image.endCode) {
-        end = DataEnd::ReadFailureAfterClear;
+    raster = work.raster.Put(work.state.rows, raster, &carry.finChar, 1);
+    code = reader.ReadCode(fh, carry.codes.width);
+    if (reader.ReadError != 0 && code != image.endCode) {
+        end = ImageEnd::ReadFailureAfterClear;
         return false;
     }
     return true;
@@ -316,40 +343,41 @@ bool AfterAClear(std::FILE* fh, const ImageCodes& image, DecoderState& state, Ca
 
 }  // namespace
 
-[[gnu::aligned(64)]] DataEnd DecodeData(std::FILE* fh, const ImageCodes& image, DecoderState& state) {
-    StringTable& table = state.strings;
+[[gnu::aligned(64)]] ImageEnd DecodeData(std::FILE* fh, const ImageCodes& image, ImageWork& work) {
+    StringTable& table = work.state.strings;
+    CodeReader& reader = work.reader;
     table.Reset(image.pixelMax);
     const std::uint32_t firstMask = (1U << image.firstWidth) - 1U;
     Carry carry{CodeWidth{image.firstFree, image.firstWidth, firstMask}, 0, 0, 0};
-    RasterCursor raster = RasterCursor::Start(state.rows);
-    DataEnd end = DataEnd::EndCode;
-    std::uint32_t code = ReadCode(fh, carry.codes.width);
+    RasterCursor raster = work.raster.Begin(work.state.rows);
+    ImageEnd end = ImageEnd::EndCode;
+    std::uint32_t code = reader.ReadCode(fh, carry.codes.width);
     bool goesOn = false;
     if (code == image.endCode) {
-        end = AtTheEndCode();  // (a first read that fails ends the data, as an end code there does)
+        end = AtTheEndCode(reader);  // (a first read that fails ends the data, as an end code there does)
     } else {
-        goesOn = AfterAClear(fh, image, state, carry, raster, code, end);
+        goesOn = AfterAClear(fh, image, work, carry, raster, code, end);
     }
     while (goesOn) {
-        code = FastRun(fh, state, carry, raster, code, image.longest);
+        code = FastRun(fh, work, carry, raster, code, image.longest);
         if (code == image.endCode) {
-            end = AtTheEndCode();
+            end = AtTheEndCode(reader);
             break;
         }
         if (code == image.clearCode) {
-            goesOn = AfterAClear(fh, image, state, carry, raster, code, end);
+            goesOn = AfterAClear(fh, image, work, carry, raster, code, end);
             continue;
         }
-        if (!PlaceOther(state, carry, raster, code, image)) {
-            end = DataEnd::StringTooLong;
+        if (!PlaceOther(work, carry, raster, code, image)) {
+            end = ImageEnd::StringTooLong;
             break;
         }
-        DefineNext(table, carry.codes, carry.oldCode, carry.oldLength, carry.finChar);
+        DefineNext(work.tables, table, carry.codes, carry.oldCode, carry.oldLength, carry.finChar);
         carry.oldCode = code;
         carry.oldLength = table.length[code];
-        code = ReadCode(fh, carry.codes.width);
+        code = reader.ReadCode(fh, carry.codes.width);
     }
-    EndStrip(state.rows, raster);
-    CodeSize = static_cast<std::uint8_t>(carry.codes.width);
+    work.raster.EndStrip(work.state.rows, raster);
+    reader.CodeSize = static_cast<std::uint8_t>(carry.codes.width);
     return end;
 }

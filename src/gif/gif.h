@@ -1,6 +1,7 @@
-// GIF record layouts shared by the driver, the image decoder and the viewer.
+// GIF record layouts, the decoder's bounds, and the 16-bit sums of an image's place.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // One colour table entry, in the file's byte order.
@@ -45,8 +46,18 @@ constexpr std::int16_t ColourCount(std::uint8_t info) {
 // Decoder bounds.
 inline constexpr int MaxCodeBits = 12;
 inline constexpr int TableSize = 1 << MaxCodeBits;  // codes 0 to 4095
-inline constexpr int OutStackSize = 1025;           // entries of the output stack
-inline constexpr int ClassicLongestString = OutStackSize + 1;  // 1026 pixels: the stack and the first pixel
+inline constexpr int ClassicLongestString = 1026;   // pixels of the longest string the classic program places
 inline constexpr int MaxMinCodeSize = 11;           // keeps the first free code inside the table
 inline constexpr int SubBlockSize = 256;
 inline constexpr int MaxRowCells = 65536;           // the widest image row, and the widest canvas row
+
+// Turns a 16-bit field read least significant byte first into host order.
+inline void FlipWord(std::uint16_t* word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        *word = static_cast<std::uint16_t>((*word >> 8) | (*word << 8));
+    }
+}
+
+// The decoder's 16-bit unsigned values: the low 16 bits of a value, and a sum that wraps.
+constexpr std::uint16_t Unsigned16(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+constexpr std::uint16_t Sum16(std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>(a + b); }

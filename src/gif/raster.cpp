@@ -5,10 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-std::uint16_t Xpos;
-std::uint16_t Ypos;
-std::uint16_t interleave;
-
 namespace {
 
 // Copies count cells exactly; a narrow row without a call.
@@ -26,25 +22,27 @@ inline void CopyCells(std::uint8_t* to, const std::uint8_t* from, std::uint32_t 
     }
 }
 
-void FindRow(RowPlace& row) {
-    const bool rows = idesc.id_Width > 0 && idesc.id_Height > 0;  // (zero-size image: no row to fill)
-    row.base = rows && interleave < PassesDone && Ypos < idesc.id_Height ? row.own : nullptr;
+}  // namespace
+
+void Raster::FindRow(RowPlace& row) const {
+    const bool rows = desc.id_Width > 0 && desc.id_Height > 0;  // (zero-size image: no row to fill)
+    row.base = rows && interleave < PassesDone && Ypos < desc.id_Height ? row.own : nullptr;
 }
 
 // Puts count pixels from image column 0 of the row at Ypos in their place.
-void PlaceRow(const std::uint8_t* pixels, std::uint32_t count) {
-    if (count == 0 || interleave >= PassesDone || Ypos >= idesc.id_Height) return;
-    if (Setup.rowDone != nullptr) {  // rows handed over: the receiver clips to its own screen
-        Setup.rowDone(Ypos, pixels, count);
+void Raster::PlaceRow(const std::uint8_t* pixels, std::uint32_t count) {
+    if (count == 0 || interleave >= PassesDone || Ypos >= desc.id_Height) return;
+    if (canvas.rows == nullptr) {  // rows handed over: the receiver clips to its own screen
+        sink->Row(Ypos, pixels, count);
         return;
     }
-    // Guarded store: only a canvas row that exists, and on it columns up to gd_Width (its
-    // closing cell), on the 16-bit wrapped sums of the position and the image's offset.
-    const std::uint16_t YStore = add_unsigned16(Ypos, idesc.id_Top);
-    if (YStore >= gdesc.gd_Height) return;
-    std::uint8_t* const cells = BitPlane[YStore];
-    const std::uint32_t left = idesc.id_Left;
-    const std::uint32_t lastColumn = gdesc.gd_Width;
+    // Guarded store: only a canvas row that exists, and on it columns up to the canvas's width
+    // (its closing cell), on the 16-bit wrapped sums of the position and the image's offset.
+    const std::uint16_t YStore = Sum16(Ypos, desc.id_Top);
+    if (YStore >= canvas.height) return;
+    std::uint8_t* const cells = canvas.rows[YStore];
+    const std::uint32_t left = desc.id_Left;
+    const std::uint32_t lastColumn = canvas.width;
     if (left <= lastColumn) {
         std::memcpy(cells + left, pixels, std::min(count, lastColumn + 1 - left));
     }
@@ -55,12 +53,12 @@ void PlaceRow(const std::uint8_t* pixels, std::uint32_t count) {
 }
 
 // Moves the position to the next row of the image once a row is complete.
-void AdvanceRow(RowPlace& row) {
+void Raster::AdvanceRow(RowPlace& row) {
     Xpos = 0;
     Ypos = static_cast<std::uint16_t>(Ypos + LeaveStep[interleave]);
     // A finished pass moves to the first row of the next; a pass that holds no row is skipped.
     // (The end of a plain image's last row goes on to the first pass: plain surplus.)
-    while (Ypos >= idesc.id_Height) {
+    while (Ypos >= desc.id_Height) {
         ++interleave;
         if (interleave >= PassesDone) break;
         Ypos = LeaveFirst[interleave];
@@ -68,31 +66,37 @@ void AdvanceRow(RowPlace& row) {
     FindRow(row);
 }
 
-// Puts the strip's complete rows in their place; answers how many pixels they held.
-std::uint32_t PlaceCompleteRows(RowPlace& row, std::uint32_t count) {
-    const std::uint32_t width = idesc.id_Width;
+// The common case a row at a time without calls: the rows of a pass on a canvas whose columns
+// hold the image's whole rows, and on it the cells from id_Left on. Answers how many pixels
+// of the strip went; the last row of a pass is left to the general way.
+std::uint32_t Raster::CopyCompleteRows(const RowPlace& row, std::uint32_t count) {
+    const std::uint32_t width = desc.id_Width;
+    const std::uint32_t left = desc.id_Left;
+    if (canvas.rows == nullptr || left + width > std::uint32_t{canvas.width} + 1 || row.base == nullptr) return 0;
+    // (in locals: the stores into the rows could otherwise alias them, and narrow rows would
+    // read them all again for each row)
+    const std::uint32_t step = LeaveStep[interleave];
+    const std::uint32_t height = desc.id_Height;
+    const std::uint16_t top = desc.id_Top;
+    const std::uint16_t canvasRows = canvas.height;
+    std::uint8_t* const* const rows = canvas.rows;
+    const std::uint8_t* const strip = row.own;
     std::uint32_t done = 0;
-    // The common case a row at a time without calls: the rows of a pass on a canvas whose
-    // columns hold the image's whole rows, and on it the cells from id_Left on.
-    const std::uint32_t left = idesc.id_Left;
-    if (Setup.rowDone == nullptr && left + width <= std::uint32_t{gdesc.gd_Width} + 1 && row.base != nullptr) {
-        // (in locals: the stores into the rows could otherwise alias them, and narrow rows
-        // would read them all again for each row)
-        const std::uint32_t step = LeaveStep[interleave];
-        const std::uint32_t height = idesc.id_Height;
-        const std::uint16_t top = idesc.id_Top;
-        const std::uint16_t canvasRows = gdesc.gd_Height;
-        std::uint8_t* const* const rows = BitPlane;
-        const std::uint8_t* const strip = row.own;
-        std::uint16_t y = Ypos;
-        while (count - done >= width && y + step < height) {
-            const std::uint16_t YStore = add_unsigned16(y, top);
-            if (YStore < canvasRows) CopyCells(rows[YStore] + left, strip + done, width);
-            done += width;
-            y = static_cast<std::uint16_t>(y + step);  // the pass goes on (guarded store as above)
-        }
-        Ypos = y;
+    std::uint16_t y = Ypos;
+    while (count - done >= width && y + step < height) {
+        const std::uint16_t YStore = Sum16(y, top);
+        if (YStore < canvasRows) CopyCells(rows[YStore] + left, strip + done, width);
+        done += width;
+        y = static_cast<std::uint16_t>(y + step);  // the pass goes on (guarded store as above)
     }
+    Ypos = y;
+    return done;
+}
+
+// Puts the strip's complete rows in their place; answers how many pixels they held.
+std::uint32_t Raster::PlaceCompleteRows(RowPlace& row, std::uint32_t count) {
+    const std::uint32_t width = desc.id_Width;
+    std::uint32_t done = CopyCompleteRows(row, count);
     while (row.base != nullptr && count - done >= width) {
         PlaceRow(row.own + done, width);
         done += width;
@@ -101,21 +105,22 @@ std::uint32_t PlaceCompleteRows(RowPlace& row, std::uint32_t count) {
     return done;
 }
 
-}  // namespace
-
-void StartRaster(RowPlace& row, std::uint16_t firstPass) {
+void Raster::Start(RowPlace& row, const ImageDesc& image, std::uint16_t firstPass, RowSink& rows) {
     Xpos = 0;
     Ypos = 0;
     interleave = firstPass;
+    desc = image;
+    sink = &rows;
+    canvas = rows.Target();
     FindRow(row);
 }
 
-void NextRow(RowPlace& row) {
-    PlaceRow(row.own, idesc.id_Width);
+void Raster::NextRow(RowPlace& row) {
+    PlaceRow(row.own, desc.id_Width);
     AdvanceRow(row);
 }
 
-RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std::uint32_t count) {
+RasterCursor Raster::Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std::uint32_t count) {
     if (row.base == nullptr) {
         // zero-size image: the position moves a pixel at a time (Xpos wraps through 65536
         // pixels a row); once the image is complete, nothing moves (AddPixel drops them)
@@ -127,7 +132,7 @@ RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std
     if (at.x + count > at.end - ChunkPixels) {
         // the complete rows go, and the row in hand moves to the strip's start
         const std::uint32_t done = PlaceCompleteRows(row, at.x);
-        if (row.base == nullptr) return RasterCursor::Start(row);  // the image is complete
+        if (row.base == nullptr) return Begin(row);  // the image is complete
         std::memmove(row.own, row.own + done, at.x - done);
         at = RasterCursor{row.base, at.x - done, at.end};
     }
@@ -136,7 +141,7 @@ RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std
     return at;
 }
 
-void EndStrip(RowPlace& row, RasterCursor at) {
+void Raster::EndStrip(RowPlace& row, RasterCursor at) {
     if (at.base == nullptr) return;  // the position has moved pixel by pixel, or the image is complete
     const std::uint32_t done = PlaceCompleteRows(row, at.x);
     if (row.base == nullptr) return;

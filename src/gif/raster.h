@@ -1,19 +1,13 @@
 // Raster placement: gathers decoded pixels row by row in plain or interlaced row order, and
-// puts each row on the canvas (or hands it to Setup.rowDone).
+// puts each row on the canvas (or hands it to the row sink).
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#include "../canvas.h"
-#include "../wrap16.h"
 #include "gif.h"
-#include "image.h"
+#include "sinks.h"
 #include "table.h"
-
-extern std::uint16_t Xpos;
-extern std::uint16_t Ypos;
-extern std::uint16_t interleave;  // 0 plain, 1 to 4 interlace passes, 5 when complete
 
 inline constexpr std::uint8_t LeaveFirst[5] = {0, 0, 4, 2, 1};
 inline constexpr std::uint8_t LeaveStep[5] = {1, 8, 8, 4, 2};
@@ -33,49 +27,67 @@ inline constexpr std::uint16_t PassesDone = 5;
 // enough to stay in the processor's nearest cache.
 inline constexpr std::uint32_t StripCells = MaxRowCells + TableSize + ChunkPixels;
 inline constexpr std::uint32_t StripRows = 16384;  // cells of rows that an image's strip holds at least
-inline std::uint32_t StripUsed() {
-    const std::uint32_t rows = idesc.id_Width > StripRows ? idesc.id_Width : StripRows;
-    return rows + TableSize + ChunkPixels;
-}
 struct RowPlace {
     // own, or null when the image has no row to fill (complete, or of zero size)
     std::uint8_t* base;
     alignas(ChunkPixels) std::uint8_t own[StripCells + ChunkPixels];
 };
 
-// Sets the position to the image's first row, in plain (0) or interlaced (1) order.
-void StartRaster(RowPlace& row, std::uint16_t firstPass);
-
-// Puts the complete row at the strip's start in its place and moves the position to the
-// next row of the image (the strip then starts there).
-void NextRow(RowPlace& row);
-
-// Gathers one pixel under the raster position and moves the position on, a pixel at a time
-// (the strip holds the row at Ypos, as far as Xpos).
-inline void AddPixel(RowPlace& row, std::uint8_t index) {
-    if (interleave >= PassesDone) return;  // nothing after the last pass: the position no longer moves
-    if (Xpos < idesc.id_Width && row.base != nullptr) row.base[Xpos] = index;
-    ++Xpos;
-    if (Xpos == idesc.id_Width) NextRow(row);
-}
-
 // How far the strip is filled, copied into locals so that a decode loop keeps it in
 // registers. Strings that end before the strip's end are copied straight into it; the rest
-// go through Put.
+// go through Raster::Put.
 struct RasterCursor {
     std::uint8_t* base;  // the strip, or null
     std::uint32_t x;     // pixels in the strip
-    std::uint32_t end;   // StripUsed(), or 0 without a strip
-
-    static RasterCursor Start(const RowPlace& row) {
-        return RasterCursor{row.base, 0, row.base != nullptr ? StripUsed() : 0};
-    }
+    std::uint32_t end;   // the strip's cells in use, or 0 without a strip
 };
 
-// Places count pixels (at most a table's string) from the cursor on; the strip's complete
-// rows go to the canvas first when they would not fit.
-RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std::uint32_t count);
+// The raster position in the image being placed, and where its rows go.
+struct Raster {
+    std::uint16_t Xpos = 0;
+    std::uint16_t Ypos = 0;
+    std::uint16_t interleave = 0;  // 0 plain, 1 to 4 interlace passes, 5 when complete
+    ImageDesc desc{};              // the image's rectangle
+    CanvasRows canvas{};           // rows stored there, when it has rows
+    RowSink* sink = nullptr;       // else handed here
 
-// Puts the strip's rows in their place at the end of an image's data, the last one as far as
-// it came (partial row), and leaves the raster position after them.
-void EndStrip(RowPlace& row, RasterCursor at);
+    // Sets the position to the image's first row, in plain (0) or interlaced (1) order.
+    void Start(RowPlace& row, const ImageDesc& image, std::uint16_t firstPass, RowSink& rows);
+
+    // The cursor of a strip that starts afresh.
+    RasterCursor Begin(const RowPlace& row) const {
+        return RasterCursor{row.base, 0, row.base != nullptr ? StripUsed() : 0};
+    }
+
+    // Gathers one pixel under the raster position and moves the position on, a pixel at a time
+    // (the strip holds the row at Ypos, as far as Xpos).
+    void AddPixel(RowPlace& row, std::uint8_t index) {
+        if (interleave >= PassesDone) return;  // nothing after the last pass: the position no longer moves
+        if (Xpos < desc.id_Width && row.base != nullptr) row.base[Xpos] = index;
+        ++Xpos;
+        if (Xpos == desc.id_Width) NextRow(row);
+    }
+
+    // Puts the complete row at the strip's start in its place and moves the position to the
+    // next row of the image (the strip then starts there).
+    void NextRow(RowPlace& row);
+
+    // Places count pixels (at most a table's string) from the cursor on; the strip's complete
+    // rows go to the canvas first when they would not fit.
+    RasterCursor Put(RowPlace& row, RasterCursor at, const std::uint8_t* pixels, std::uint32_t count);
+
+    // Puts the strip's rows in their place at the end of an image's data, the last one as far
+    // as it came (partial row), and leaves the raster position after them.
+    void EndStrip(RowPlace& row, RasterCursor at);
+
+private:
+    std::uint32_t StripUsed() const {
+        const std::uint32_t rows = desc.id_Width > StripRows ? desc.id_Width : StripRows;
+        return rows + TableSize + ChunkPixels;
+    }
+    void FindRow(RowPlace& row) const;
+    void PlaceRow(const std::uint8_t* pixels, std::uint32_t count);
+    void AdvanceRow(RowPlace& row);
+    std::uint32_t PlaceCompleteRows(RowPlace& row, std::uint32_t count);
+    std::uint32_t CopyCompleteRows(const RowPlace& row, std::uint32_t count);
+};

@@ -7,11 +7,13 @@
 
 #include "gif.h"
 
-// The classic tables, kept from one image to the next: the code of each entry's string
-// without its last pixel, and that last pixel.
-extern std::uint16_t Prefix[TableSize];
-extern std::uint8_t Suffix[TableSize];
-extern std::uint8_t OutCode[OutStackSize];  // the classic output stack (the decoder walks without it)
+// The tables kept from one image to the next (stale tables): the code of each entry's string
+// without its last pixel, and that last pixel. (A string is written straight into its row, not
+// gathered on an output stack.)
+struct Tables {
+    std::uint16_t Prefix[TableSize]{};
+    std::uint8_t Suffix[TableSize]{};
+};
 
 // Each code's string is also kept in chunks of ChunkPixels pixels, so that it is written
 // straight into its row, a chunk at a time from its end, rather than walked a pixel at a
@@ -64,10 +66,10 @@ struct CodeWidth {
     std::uint32_t mask;  // (1 << width) - 1: a free code past it widens the codes
 };
 
-// Writes the entry of code: the string of old (of oldLength pixels, 0 when walked) followed
-// by pixel.
-inline void DefineEntry(StringTable& table, std::size_t code, std::size_t old, std::size_t oldLength,
-                        std::uint8_t pixel) {
+// Writes the entry of code into Prefix and Suffix (a table's or a run's own view of them) and
+// the string table: the string of old (of oldLength pixels, 0 when walked) followed by pixel.
+inline void DefineEntry(std::uint16_t* Prefix, std::uint8_t* Suffix, StringTable& table, std::size_t code,
+                        std::size_t old, std::size_t oldLength, std::uint8_t pixel) {
     Prefix[code] = static_cast<std::uint16_t>(old);
     Suffix[code] = pixel;
     if (oldLength != 0) {  // a code without a length leaves the new one without
@@ -84,11 +86,11 @@ inline void DefineEntry(StringTable& table, std::size_t code, std::size_t old, s
 // followed by pixel, then widens the codes once the free code passes the width's mask,
 // up to 12 bits. A full table defines nothing and keeps the width (full table). Answers
 // whether the codes widened.
-inline bool DefineNext(StringTable& table, CodeWidth& codes, std::size_t old, std::size_t oldLength,
+inline bool DefineNext(Tables& tables, StringTable& table, CodeWidth& codes, std::size_t old, std::size_t oldLength,
                        std::uint8_t pixel) {
     const std::size_t code = codes.freeCode;
     if (code >= TableSize) return false;
-    DefineEntry(table, code, old, oldLength, pixel);
+    DefineEntry(tables.Prefix, tables.Suffix, table, code, old, oldLength, pixel);
     codes.freeCode = code + 1;
     if (code + 1 > codes.mask && codes.width < MaxCodeBits) {
         ++codes.width;
@@ -101,4 +103,5 @@ inline bool DefineNext(StringTable& table, CodeWidth& codes, std::size_t old, st
 // Writes the string of a code without a length, found by walking Prefix and Suffix, first
 // pixel at to. Answers its length, or 0 when it and extra pixels after it would be more than
 // longest pixels (a string too long, or a loop in the tables); then nothing is written.
-std::size_t WalkString(std::size_t code, std::size_t extra, std::size_t pixelMax, std::size_t longest, std::uint8_t* to);
+std::size_t WalkString(const Tables& tables, std::size_t code, std::size_t extra, std::size_t pixelMax, std::size_t longest,
+                       std::uint8_t* to);

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "../gif/gif.h"
+#include "../picture/picture.h"
 
 // The exact mean brightness and colour of a cell's pixels inside the picture. A transparent
 // pixel counts as black in the brightness; the colour is the mean of the opaque pixels, and
 // the cell is transparent when more than half of its pixels are.
 struct CellMeans {
     std::uint8_t z;
-    RGB colour;
+    Colour colour;
     bool transparent = false;
 };
 

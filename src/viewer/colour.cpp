@@ -43,8 +43,6 @@ constexpr std::array<std::uint8_t, 766> NearestGrey = [] {
     return nearest;
 }();
 
-bool Coloured = false;  // the terminal shows a colour that a line of the picture set
-
 int Square(int v) { return v * v; }
 
 char* Decimal(char* at, int value) {
@@ -56,15 +54,14 @@ char* Decimal(char* at, int value) {
 
 }  // namespace
 
-std::uint8_t Nearest256(const RGB& c) {
-    const int r = NearestCube[c.rgb_Red];
-    const int g = NearestCube[c.rgb_Green];
-    const int b = NearestCube[c.rgb_Blue];
-    const int cube = Square(CubeLevel[r] - c.rgb_Red) + Square(CubeLevel[g] - c.rgb_Green) +
-                     Square(CubeLevel[b] - c.rgb_Blue);
-    const int k = NearestGrey[static_cast<std::size_t>(c.rgb_Red + c.rgb_Green + c.rgb_Blue)];
+std::uint8_t Nearest256(const Colour& c) {
+    const int r = NearestCube[c.red];
+    const int g = NearestCube[c.green];
+    const int b = NearestCube[c.blue];
+    const int cube = Square(CubeLevel[r] - c.red) + Square(CubeLevel[g] - c.green) + Square(CubeLevel[b] - c.blue);
+    const int k = NearestGrey[static_cast<std::size_t>(c.red + c.green + c.blue)];
     const int level = 8 + 10 * k;
-    const int grey = Square(level - c.rgb_Red) + Square(level - c.rgb_Green) + Square(level - c.rgb_Blue);
+    const int grey = Square(level - c.red) + Square(level - c.green) + Square(level - c.blue);
     if (grey < cube) return static_cast<std::uint8_t>(232 + k);
     return static_cast<std::uint8_t>(16 + 36 * r + 6 * g + b);
 }
@@ -90,14 +87,6 @@ void WriteColour(int layer, bool trueColour, std::int32_t value) {
     }
     *at++ = 'm';
     std::fwrite(text, 1, static_cast<std::size_t>(at - text), stdout);
-    Coloured = true;
 }
 
-void WriteColourReset() {
-    std::fputs("\x1b[0m", stdout);
-    Coloured = false;
-}
-
-void EndColour() {
-    if (Coloured) WriteColourReset();
-}
+void WriteColourReset() { std::fputs("\x1b[0m", stdout); }

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "../gif/gif.h"
+#include "../picture/picture.h"
+#include "capture.h"
 
 // The entry of the 256-colour palette nearest to a colour, by squared distance over red, green
 // and blue: one of the 6 x 6 x 6 cube (levels 0, 95, 135, 175, 215, 255; entry 16 + 36 r + 6 g + b)
 // or of the grey ramp (entry 232 + k, level 8 + 10 k). Ties go to the lower level, and between
 // the cube and the grey ramp to the cube.
-std::uint8_t Nearest256(const RGB& c);
+std::uint8_t Nearest256(const Colour& c);
 
 // Writes the escape sequence that sets the foreground (layer 38) or background (layer 48) to a
 // colour: ESC [ layer ;2;R;G;B m in 24 bits, or ESC [ layer ;5;N m from the 256-colour palette.
@@ -20,28 +21,38 @@ void WriteColour(int layer, bool trueColour, std::int32_t value);
 // The colour reset, at the end of every line that set a colour.
 void WriteColourReset();
 
-// The colour reset, when the picture has left a colour set: before a fatal message that comes
-// in the middle of a line.
-void EndColour();
-
 // The value WriteColour takes for a colour; two colours that print alike give the same value.
-inline std::int32_t ColourValue(bool trueColour, const RGB& c) {
-    if (trueColour) return std::int32_t{c.rgb_Red} << 16 | std::int32_t{c.rgb_Green} << 8 | c.rgb_Blue;
+inline std::int32_t ColourValue(bool trueColour, const Colour& c) {
+    if (trueColour) return std::int32_t{c.red} << 16 | std::int32_t{c.green} << 8 | c.blue;
     return Nearest256(c);
 }
 
 // A colour to show, or none: where the sample is transparent the terminal's own background
 // shows through.
 struct Shade {
-    RGB colour;
+    Colour colour;
     bool transparent = false;
 };
 
-// Plain characters, as the classic program prints them.
-class PlainOut {
+// What every output does for a capture pass: each line start and character it draws goes to the
+// capture file too (before it is drawn), when the pass captures.
+class CapturedOut {
 public:
-    static constexpr bool Colour = false;
+    explicit CapturedOut(Capture* capture) : capture_(capture) {}
+    void Captured(char ch) {
+        if (capture_ != nullptr) capture_->CaptureByte(static_cast<std::uint8_t>(ch));
+    }
+
+private:
+    Capture* capture_;  // null when the pass does not capture
+};
+
+// Plain characters, as the classic program prints them.
+class PlainOut : public CapturedOut {
+public:
+    static constexpr bool Coloured = false;
     static constexpr bool Blocks = false;
+    explicit PlainOut(Capture* capture) : CapturedOut(capture) {}
     void LineStart() { std::putchar('\n'); }
     void Put(char ch, const Shade&) { std::putchar(ch); }
     void LineEnd() {}
@@ -49,11 +60,13 @@ public:
 
 // Each character in its cell's colour; an escape only where the colour changes. A transparent
 // cell is a blank with no colour set.
-class ColourOut {
+class ColourOut : public CapturedOut {
 public:
-    static constexpr bool Colour = true;
+    static constexpr bool Coloured = true;
     static constexpr bool Blocks = false;
-    explicit ColourOut(bool trueColour) : trueColour_(trueColour) {}
+    // coloured: whether the terminal shows a colour that a line set (kept by the viewer's screen)
+    ColourOut(Capture* capture, bool trueColour, bool& coloured)
+        : CapturedOut(capture), trueColour_(trueColour), coloured_(coloured) {}
     void LineStart() { std::putchar('\n'); }
     void Put(char ch, const Shade& shade) {
         if (shade.transparent) {
@@ -62,17 +75,24 @@ public:
             return;
         }
         const std::int32_t value = ColourValue(trueColour_, shade.colour);
-        if (value != last_) WriteColour(38, trueColour_, value);
+        if (value != last_) {
+            WriteColour(38, trueColour_, value);
+            coloured_ = true;
+        }
         last_ = value;
         std::putchar(ch);
     }
     void LineEnd() {
-        if (last_ >= 0) WriteColourReset();
+        if (last_ >= 0) {
+            WriteColourReset();
+            coloured_ = false;
+        }
         last_ = -1;
     }
 
 private:
     bool trueColour_;
+    bool& coloured_;
     std::int32_t last_ = -1;  // no colour set on this line yet
 };
 
@@ -80,11 +100,12 @@ private:
 // the lower cell's; an escape only where either colour changes. A transparent half is left in
 // the terminal's default background: an opaque lower half alone is the lower half block in its
 // colour, and two transparent halves are a blank with no colour set.
-class BlocksOut {
+class BlocksOut : public CapturedOut {
 public:
-    static constexpr bool Colour = true;
+    static constexpr bool Coloured = true;
     static constexpr bool Blocks = true;
-    explicit BlocksOut(bool trueColour) : trueColour_(trueColour) {}
+    BlocksOut(Capture* capture, bool trueColour, bool& coloured)
+        : CapturedOut(capture), trueColour_(trueColour), coloured_(coloured) {}
     void LineStart() { std::putchar('\n'); }
     void Put(const Shade& upper, const Shade& lower) {
         if (upper.transparent && lower.transparent) {
@@ -105,16 +126,21 @@ public:
             if (bg != bg_) WriteColour(48, trueColour_, bg);
             bg_ = bg;
         }
+        coloured_ = true;
         // U+2580 upper half block, or U+2584 lower half block for a lower half alone
         std::fputs(upper.transparent ? "\xE2\x96\x84" : "\xE2\x96\x80", stdout);
     }
     void LineEnd() {
-        if (fg_ >= 0 || bg_ >= 0) WriteColourReset();
+        if (fg_ >= 0 || bg_ >= 0) {
+            WriteColourReset();
+            coloured_ = false;
+        }
         fg_ = bg_ = -1;
     }
 
 private:
     bool trueColour_;
+    bool& coloured_;
     std::int32_t fg_ = -1;
     std::int32_t bg_ = -1;
 };

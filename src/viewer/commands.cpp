@@ -3,105 +3,73 @@
 
 #include <cstdio>
 
-#include "../canvas.h"
-#include "../driver.h"
-#include "../wrap16.h"
-#include "screen.h"
+#include "session.h"
 
 namespace {
 
 // In focus mode a change of view prints its message and asks for a measuring pass.
-void FocusPrefix(ViewState& vs, const char* message) {
-    if (vs.f != 1) return;
-    Say(message);
-    vs.adj = 1;
-    vs.top = 0;
-    vs.bot = 256;
+void FocusPrefix(Viewer& v, const char* message) {
+    if (v.vs.f != 1) return;
+    v.screen.Say(message);
+    v.vs.adj = 1;
+    v.vs.top = 0;
+    v.vs.bot = 256;
 }
 
-// Pans an origin back by a sixth of the view, when it lies at least that far in.
-void PanBack(std::int16_t& origin, std::int16_t view) {
-    if (origin >= view / 6) origin = wrap16(origin - view / 6);
+void View(Viewer& v) { v.vs.cc = 1; }
+
+void Focus(Viewer& v) {
+    v.vs.f = 1;
+    v.vs.adj = 1;
+    v.vs.top = 0;
+    v.vs.bot = 256;
+    v.screen.Say("Adjusting focus...");
 }
 
-// Pans an origin on by a sixth of the view, while the view and two cells more end inside
-// the image's extent (the sum wraps to 16 bits and is compared unsigned).
-void PanOn(std::int16_t& origin, std::int16_t view, std::int16_t cell, std::uint16_t extent) {
-    if (as_unsigned16(view + origin + 2 * cell) < extent) origin = wrap16(origin + view / 6);
-}
+void Fuzzy(Viewer& v) { v.vs.f = 0; }
 
-std::int16_t ViewHeight(const ViewState& vs) { return wrap16(vs.dy * gy); }  // in image rows
-std::int16_t ViewWidth(const ViewState& vs) { return wrap16(vs.dx * gx); }   // in image columns
-
-void View(ViewState& vs, const char*) { vs.cc = 1; }
-
-void Focus(ViewState& vs, const char*) {
-    vs.f = 1;
-    vs.adj = 1;
-    vs.top = 0;
-    vs.bot = 256;
-    Say("Adjusting focus...");
-}
-
-void Fuzzy(ViewState& vs, const char*) { vs.f = 0; }
-
-void Inverse(ViewState& vs, const char*) { vs.inverse = vs.inverse == 1 ? 0 : 1; }
+void Inverse(Viewer& v) { v.vs.inverse = v.vs.inverse == 1 ? 0 : 1; }
 
 template <std::int16_t Mix>
-void SetMix(ViewState& vs, const char*) {
+void SetMix(Viewer& v) {
     constexpr const char* message[] = {"\nDefault Mix\n", "\nRed Mix Blocked\n", "\nGreen Mix Blocked\n",
                                        "\nBlue Mix Blocked\n"};
-    vs.cc = Mix;
-    Say(message[Mix - 1]);
+    v.vs.cc = Mix;
+    v.screen.Say(message[Mix - 1]);
 }
 
-void Capture(ViewState&, const char* name) { CaptureOpen(name); }
+void CaptureTurn(Viewer& v) { v.capture.CaptureOpen(v.name); }
 
-void PanUp(ViewState& vs, const char*) {
-    FocusPrefix(vs, "Adjusting focus, Moving up...");
-    if (vs.fit.on) return FitPan(vs, 0, -1);
-    PanBack(vs.iy, ViewHeight(vs));
+void PanUp(Viewer& v) {
+    FocusPrefix(v, "Adjusting focus, Moving up...");
+    v.geometry.Pan(v.vs, v.picture.Store(), 0, -1);
 }
 
-void PanDown(ViewState& vs, const char*) {
-    FocusPrefix(vs, "Adjusting focus, Moving down...");
-    if (vs.fit.on) return FitPan(vs, 0, 1);
-    PanOn(vs.iy, ViewHeight(vs), vs.dy, PictureHeight());
+void PanDown(Viewer& v) {
+    FocusPrefix(v, "Adjusting focus, Moving down...");
+    v.geometry.Pan(v.vs, v.picture.Store(), 0, 1);
 }
 
-void PanLeft(ViewState& vs, const char*) {
-    FocusPrefix(vs, "Adjusting focus, Moving left...");
-    if (vs.fit.on) return FitPan(vs, -1, 0);
-    PanBack(vs.ix, ViewWidth(vs));
+void PanLeft(Viewer& v) {
+    FocusPrefix(v, "Adjusting focus, Moving left...");
+    v.geometry.Pan(v.vs, v.picture.Store(), -1, 0);
 }
 
-void PanRight(ViewState& vs, const char*) {
-    FocusPrefix(vs, "Adjusting focus, Moving right...");
-    if (vs.fit.on) return FitPan(vs, 1, 0);
-    PanOn(vs.ix, ViewWidth(vs), vs.dx, PictureWidth());
+void PanRight(Viewer& v) {
+    FocusPrefix(v, "Adjusting focus, Moving right...");
+    v.geometry.Pan(v.vs, v.picture.Store(), 1, 0);
 }
 
-void ZoomIn(ViewState& vs, const char*) {
-    FocusPrefix(vs, "Adjusting focus, Zooming in...");
-    if (vs.fit.on) return FitZoomIn(vs);
-    vs.dx = wrap16(vs.dx - 1);
-    vs.dy = wrap16(vs.dy - 2);
-    if (vs.dx < 1) {
-        vs.dx = 1;
-    } else {
-        vs.ix = wrap16(vs.ix + wrap16(vs.dx * gx) / 8);
-    }
-    if (vs.dy < 2) {
-        vs.dy = 2;
-    } else {
-        vs.iy = wrap16(vs.iy + wrap16(vs.dy * gy) / 8);
-    }
+void ZoomIn(Viewer& v) {
+    FocusPrefix(v, "Adjusting focus, Zooming in...");
+    v.geometry.ZoomIn(v.vs, v.picture.Store());
 }
 
-void ZoomOut(ViewState& vs, const char*) {
+void ZoomOut(Viewer& v) {
+    ViewState& vs = v.vs;
     if (vs.f == 1) {
         vs.adj = 1;
-        Say("Adjusting focus, Zooming out...");
+        v.screen.Say("Adjusting focus, Zooming out...");
     }
     vs.dx = 8;
     vs.dy = 16;
@@ -109,10 +77,10 @@ void ZoomOut(ViewState& vs, const char*) {
     vs.bot = 256;
     vs.ix = 0;
     vs.iy = 0;
-    FitFirstView(vs);
+    v.geometry.FirstView(vs, v.picture.Store());
 }
 
-void Nothing(ViewState&, const char*) {}
+void Nothing(Viewer&) {}
 
 // In the order of the help screen.
 constexpr Command Commands[] = {
@@ -122,7 +90,7 @@ constexpr Command Commands[] = {
     {'F', 0, "F = Fuzzy but fast. Good for positioning.\n", nullptr, Fuzzy, After::Draw, false},
     {'z', '+', "z = Zoom in on the center\n", "+", ZoomIn, After::Draw, false},
     {'Z', '-', "Z = Zoom out to normal size\n", "-", ZoomOut, After::Draw, false},
-    {'c', 0, "c = Capture screen\n", nullptr, Capture, After::Capture, false},
+    {'c', 0, "c = Capture screen\n", nullptr, CaptureTurn, After::Capture, false},
     {'l', KeyLeft, "l = Pan Left\n", "Left arrow", PanLeft, After::Draw, false},
     {'r', KeyRight, "r = Pan Right\n", "Right arrow", PanRight, After::Draw, false},
     {'u', KeyUp, "u = Pan Up\n", "Up arrow", PanUp, After::Draw, false},

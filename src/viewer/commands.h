@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "viewer.h"
+class Viewer;
 
 // Keys that are more than one byte, as the key reader reports them.
 enum : int {
@@ -18,7 +18,7 @@ enum : int {
 // What follows a command's change of the view.
 enum class After : std::uint8_t {
     Draw,     // one render pass
-    Capture,  // one render pass into the capture file, which is closed after it
+    Capture,  // one render pass into the capture file, which is closed after it (the turn captures)
     Help,     // the help screen in place of a pass
     Leave,    // the viewer ends
 };
@@ -28,7 +28,7 @@ struct Command {
     int alias;                        // another key for it with single keys, 0 for none
     const char* help;                 // its line of the help screen, nullptr for none
     const char* aliasName;            // the alias as the help screen names it
-    void (*action)(ViewState& vs, const char* name);
+    void (*action)(Viewer& viewer);
     After after;
     bool keysOnly;                    // a command with single keys only
 };

@@ -16,8 +16,6 @@ constexpr int Escape = 0x1b;
 constexpr int Timeout = -2;        // no byte in time
 constexpr int SequenceWaitMs = 50;  // the rest of a key's sequence comes at once, or not at all
 
-int Held = Timeout;  // a byte read ahead that ended a sequence cut short; Timeout for none
-
 // One byte from the terminal: EOF at its end, Timeout when none came within waitMs (-1: no
 // limit), KeyRedraw when the screen wants drawing again first (only while waiting without limit).
 int TerminalByte(int waitMs) {
@@ -53,12 +51,15 @@ int Arrow(int final) {
     }
 }
 
+}  // namespace
+
 // Reads a key through next(waitMs). A sequence of no command is one key (KeyOther). A broken
 // sequence is Escape at a terminal; in a script it is KeyOther, and the byte that broke it is
 // read again as a key. The end of input in a sequence ends the input.
-int ReadKey(int (*next)(int), bool terminal) {
-    int c = Held;
-    Held = Timeout;
+int KeyReader::ReadKey(int (*next)(int), bool terminal) {
+    static_assert(Timeout == -2, "held_ starts as no byte held");
+    int c = held_;
+    held_ = Timeout;
     if (c == Timeout) c = next(-1);
     if (c != Escape) return c;
 
@@ -74,7 +75,7 @@ int ReadKey(int (*next)(int), bool terminal) {
             if (b >= 0x20 && b <= 0x3f) continue;
             if (b >= 0x40 && b <= 0x7e) return Arrow(b);
             if (terminal) return KeyEscape;
-            Held = b;
+            held_ = b;
             return KeyOther;
         }
     }
@@ -83,16 +84,14 @@ int ReadKey(int (*next)(int), bool terminal) {
         if (b == Timeout || b == EOF) return cut;
         if (b >= 0x40 && b <= 0x7e) return Arrow(b);
         if (terminal) return KeyEscape;
-        Held = b;
+        held_ = b;
         return KeyOther;
     }
     if (terminal) return KeyEscape;  // Escape, and a key typed at once after it
-    Held = introducer;  // an escape in a script starts nothing, and the byte after it is a key
+    held_ = introducer;  // an escape in a script starts nothing, and the byte after it is a key
     return KeyOther;
 }
 
-}  // namespace
+int KeyReader::ReadTerminalKey() { return ReadKey(TerminalByte, true); }
 
-int ReadTerminalKey() { return ReadKey(TerminalByte, true); }
-
-int ReadScriptKey() { return ReadKey(ScriptByte, false); }
+int KeyReader::ReadScriptKey() { return ReadKey(ScriptByte, false); }

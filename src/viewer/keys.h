@@ -9,10 +9,20 @@ enum : int {
     KeyRedraw,         // no key: the screen wants drawing again
 };
 
-// The next key from a terminal that gives single keys (see rawmode.h). An Escape that the rest
-// of a sequence does not follow at once is Escape itself. EOF when the terminal has gone.
-int ReadTerminalKey();
+// Reads keys one byte at a time, with a byte read ahead where a sequence was cut short.
+class KeyReader {
+public:
+    // The next key from a terminal that gives single keys (see rawmode.h). An Escape that the
+    // rest of a sequence does not follow at once is Escape itself. EOF when the terminal has gone.
+    int ReadTerminalKey();
 
-// The next key from standard input read as a stream of commands (a file, a pipe). An Escape
-// that starts no sequence is a key of no command, and the byte after it is read on its own.
-int ReadScriptKey();
+    // The next key from standard input read as a stream of commands (a file, a pipe). An
+    // Escape that starts no sequence is a key of no command, and the byte after it is read on
+    // its own.
+    int ReadScriptKey();
+
+private:
+    int ReadKey(int (*next)(int), bool terminal);
+
+    int held_ = -2;  // a byte read ahead that ended a sequence cut short; -2 for none
+};

@@ -14,11 +14,12 @@
 
 namespace {
 
+// The state below is global because the signal handlers must reach it.
 termios Saved;                        // the terminal's settings when the keyboard was taken
 volatile std::sig_atomic_t Raw = 0;  // not 0 while single keys may be in force
 int Wake[2] = {-1, -1};               // written by the signal handlers, polled by the key reader
 volatile std::sig_atomic_t Plain = 0;  // not 0: a signal sets the terminal's colour back to plain
-int Screen = -1;  // standard output's terminal opened again, never waiting; -1: standard output
+int Reopened = -1;  // standard output's terminal opened again, never waiting; -1: standard output
 constexpr long PlainWait = 1000;  // milliseconds a signal waits for the terminal to take the reset
 
 // Everything below that a signal handler reaches is async-signal-safe, and none of it can wait
@@ -60,7 +61,7 @@ long Since(const timespec& start) {
 // standard output, which blocks, one byte goes into the room poll saw, and only a Ctrl-S or
 // another writer between the two could still hold it.
 void WriteUnblocked(const char* text, std::size_t size) {
-    const int out = Screen >= 0 ? Screen : STDOUT_FILENO;
+    const int out = Reopened >= 0 ? Reopened : STDOUT_FILENO;
     timespec start {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     while (size > 0) {
@@ -173,8 +174,8 @@ void PlainColourOnSignal() {
     // with EAGAIN wherever the terminal is slow. Where the terminal cannot be opened by name,
     // the reset goes to standard output, one byte at a time as poll allows.
     char name[256];
-    if (Screen < 0 && ttyname_r(STDOUT_FILENO, name, sizeof name) == 0) {
-        Screen = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (Reopened < 0 && ttyname_r(STDOUT_FILENO, name, sizeof name) == 0) {
+        Reopened = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     }
     Plain = 1;
     HandleEnds();

@@ -1,4 +1,6 @@
 // The render pass over the last image on the canvas.
 #include "render_pass.h"
 
-void RenderCanvasPass(ViewState& vs) { render::PassOn<CanvasPicture>(vs); }
+void RenderCanvasPass(ViewState& vs, const PictureStore& store, const Drawing& drawing, Capture* capture) {
+    render::PassOn<CanvasPicture>(vs, store, drawing, capture);
+}

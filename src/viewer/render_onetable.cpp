@@ -1,4 +1,6 @@
-// The render pass over the screen composed under --gif89a while it is held in one table.
+// The render pass over the composed screen while it is held in one table.
 #include "render_pass.h"
 
-void RenderOneTablePass(ViewState& vs) { render::PassOn<OneTablePicture>(vs); }
+void RenderOneTablePass(ViewState& vs, const PictureStore& store, const Drawing& drawing, Capture* capture) {
+    render::PassOn<OneTablePicture>(vs, store, drawing, capture);
+}

@@ -7,26 +7,22 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "../canvas.h"
-#include "../driver.h"
-#include "../options.h"
-#include "../wrap16.h"
+#include "../base/wrap16.h"
 #include "colour.h"
-#include "picture.h"
+#include "render.h"
 #include "screen.h"
+#include "sources.h"
 #include "viewer.h"
 
 namespace render {
 
-inline std::uint16_t Grey(const RGB& c) {
-    return static_cast<std::uint16_t>((c.rgb_Red + c.rgb_Green + c.rgb_Blue) / 3);
-}
+inline std::uint16_t Grey(const Colour& c) { return static_cast<std::uint16_t>((c.red + c.green + c.blue) / 3); }
 
-inline std::uint16_t Mixed(const RGB& c, std::int16_t cc) {
+inline std::uint16_t Mixed(const Colour& c, std::int16_t cc) {
     switch (cc) {
-        case 2: return static_cast<std::uint16_t>((c.rgb_Blue + c.rgb_Green) / 2);
-        case 3: return static_cast<std::uint16_t>((c.rgb_Blue + c.rgb_Red) / 2);
-        case 4: return static_cast<std::uint16_t>((c.rgb_Green + c.rgb_Red) / 2);
+        case 2: return static_cast<std::uint16_t>((c.blue + c.green) / 2);
+        case 3: return static_cast<std::uint16_t>((c.blue + c.red) / 2);
+        case 4: return static_cast<std::uint16_t>((c.green + c.red) / 2);
         default: return Grey(c);
     }
 }
@@ -41,7 +37,7 @@ inline char RampChar(const ViewState& vs, std::int32_t brightness) {
 template <class Out>
 void PutCell(const ViewState& vs, std::int32_t brightness, const Shade& shade, Out& out) {
     const char ch = RampChar(vs, brightness);
-    if (vs.flag == 'c') CaptureByte(static_cast<std::uint8_t>(ch));
+    out.Captured(ch);
     out.Put(ch, shade);
 }
 
@@ -65,38 +61,37 @@ inline Shade FocusHalf(ViewState& vs, const CellMeans& half) {
         const std::int32_t shown = std::min(v, 255);
         return static_cast<std::uint8_t>(vs.inverse != 0 ? 255 - shown : shown);
     };
-    return Shade{RGB{scale(half.colour.rgb_Red), scale(half.colour.rgb_Green), scale(half.colour.rgb_Blue)},
-                 half.transparent};
+    return Shade{Colour{scale(half.colour.red), scale(half.colour.green), scale(half.colour.blue)}, half.transparent};
 }
 
 // A half block's colour in fuzzy mode: the sample, inverted with the inverse ramp.
 inline Shade FuzzyHalf(const ViewState& vs, const Shade& s) {
     if (vs.inverse == 0) return s;
-    const RGB& c = s.colour;
-    return Shade{RGB{static_cast<std::uint8_t>(255 - c.rgb_Red), static_cast<std::uint8_t>(255 - c.rgb_Green),
-                     static_cast<std::uint8_t>(255 - c.rgb_Blue)},
+    const Colour& c = s.colour;
+    return Shade{Colour{static_cast<std::uint8_t>(255 - c.red), static_cast<std::uint8_t>(255 - c.green),
+                        static_cast<std::uint8_t>(255 - c.blue)},
                  s.transparent};
 }
 
 // The sample at (x, y) as a colour to show.
 template <class Picture>
 Shade ShadeAt(const Picture& picture, std::int32_t x, std::int32_t y) {
-    return Shade{RGB(picture.At(x, y)), picture.Transparent(x, y)};
+    return Shade{Colour(picture.At(x, y)), picture.Transparent(x, y)};
 }
 
 // The mean colour of the opaque part of n samples whose colours sum to red, green and blue
 // (transparent ones adding nothing); transparent when more than half of them are.
 inline Shade MeanShade(std::uint64_t red, std::uint64_t green, std::uint64_t blue, std::uint64_t opaque,
                        std::uint64_t n) {
-    if (opaque == 0) return Shade{RGB{0, 0, 0}, true};
-    return Shade{RGB{std::uint8_t(red / opaque), std::uint8_t(green / opaque), std::uint8_t(blue / opaque)},
+    if (opaque == 0) return Shade{Colour{0, 0, 0}, true};
+    return Shade{Colour{std::uint8_t(red / opaque), std::uint8_t(green / opaque), std::uint8_t(blue / opaque)},
                  2 * opaque < n};
 }
 
 // Captures the plain character and prints the two halves of a half-block character.
 template <class Out>
 void PutHalves(const ViewState& vs, std::int32_t brightness, const Shade& upper, const Shade& lower, Out& out) {
-    if (vs.flag == 'c') CaptureByte(static_cast<std::uint8_t>(RampChar(vs, brightness)));
+    out.Captured(RampChar(vs, brightness));
     out.Put(upper, lower);
 }
 
@@ -122,6 +117,7 @@ struct ClassicGeometry {
 struct FitGeometry {
     using Coord = std::int32_t;
     Coord x0, y0, dx, dy, width, height;
+    std::int16_t gx, gy;  // the output size
 
     bool CellStarts(Coord x, std::int16_t) const { return x < width; }
     bool LineStarts(Coord y, std::int16_t) const { return y < height; }
@@ -130,7 +126,7 @@ struct FitGeometry {
     template <class Picture>
     Shade LowerSample(const Picture& picture, Coord x, Coord y) const {
         return y + dx < height ? ShadeAt(picture, x, y + dx)
-                               : Shade{RGB(picture.Outside()), Picture::MayBeTransparent};
+                               : Shade{Colour(picture.Outside()), Picture::MayBeTransparent};
     }
     // Cells in a line and lines in the pass; an empty picture has none.
     std::int32_t Cells() const { return std::clamp<std::int32_t>((width - x0 + dx - 1) / dx, 0, gx); }
@@ -148,8 +144,8 @@ public:
 
     template <class Out>
     void Cell(ViewState& vs, std::int16_t, Coord x, Coord y, Out& out) {
-        const RGB colour = picture_.At(x, y);
-        const Shade shade{colour, Out::Colour && picture_.Transparent(x, y)};
+        const Colour colour = picture_.At(x, y);
+        const Shade shade{colour, Out::Coloured && picture_.Transparent(x, y)};
         if constexpr (Out::Blocks) {
             const Shade lower = geometry_.LowerSample(picture_, x, y);
             PutHalves(vs, Mixed(colour, vs.cc), FuzzyHalf(vs, shade), FuzzyHalf(vs, lower), out);
@@ -183,14 +179,14 @@ public:
         // The running mean is truncated at every sample, rows outer and columns inner.
         for (std::int16_t jj = y; wrap16(jj - y) < vs.dy; jj = wrap16(jj + 1)) {
             for (std::int16_t ii = x; wrap16(ii - x) < vs.dx; ii = wrap16(ii + 1)) {
-                const RGB c = picture_.At(ii, jj);
+                const Colour c = picture_.At(ii, jj);
                 const std::int32_t z = Grey(c);
                 ++dcnt;
                 best = (best * (dcnt - 1) + z) / dcnt;
-                if constexpr (Out::Colour && !Out::Blocks) {
-                    red += c.rgb_Red;
-                    green += c.rgb_Green;
-                    blue += c.rgb_Blue;
+                if constexpr (Out::Coloured && !Out::Blocks) {
+                    red += c.red;
+                    green += c.green;
+                    blue += c.blue;
                     opaque += picture_.Transparent(ii, jj) ? 0U : 1U;
                 }
             }
@@ -215,12 +211,12 @@ private:
             if (as_unsigned16(jj) >= height) continue;
             for (std::int16_t ii = x; wrap16(ii - x) < vs.dx; ii = wrap16(ii + 1)) {
                 if (as_unsigned16(ii) >= width) continue;
-                const RGB c = picture_.At(ii, jj);
+                const Colour c = picture_.At(ii, jj);
                 ++n;
                 z += Grey(c);
-                red += c.rgb_Red;
-                green += c.rgb_Green;
-                blue += c.rgb_Blue;
+                red += c.red;
+                green += c.green;
+                blue += c.blue;
                 opaque += picture_.Transparent(ii, jj) ? 0U : 1U;
             }
         }
@@ -237,7 +233,7 @@ private:
 
 // Focus mode under --fit: the exact mean of each cell's pixels inside the picture, summed a
 // row at a time for a whole line of cells (or taken from the measuring pass before).
-template <class Picture, bool Colour, bool Blocks>
+template <class Picture, bool Coloured, bool Blocks>
 class ExactMeanCells {
 public:
     using Coord = std::int32_t;
@@ -245,8 +241,8 @@ public:
 
     ExactMeanCells(ViewState& vs, Picture& picture, const FitGeometry& geometry)
         : vs_(vs), picture_(picture), geometry_(geometry), cells_(geometry.Cells()) {
-        const CellView view{std::is_same_v<Picture, ScreenPicture>, Colour, Blocks, geometry.width, geometry.height,
-                            geometry.x0, geometry.y0, geometry.dx, gx, gy};
+        const CellView view{std::is_same_v<Picture, ScreenPicture>, Coloured, Blocks, geometry.width, geometry.height,
+                            geometry.x0, geometry.y0, geometry.dx, geometry.gx, geometry.gy};
         reuse_ = vs.cells.Begin(view, vs.adj != 0, geometry.Lines(), cells_, Stride);
         if (!reuse_) picture_.PrepareRows();
     }
@@ -275,9 +271,9 @@ public:
 private:
     // On the canvas one table look-up gives a pixel's four lanes, which sums faster than its
     // brightness alone; on the screen the brightness alone is the faster.
-    static constexpr bool SumColours = Colour || std::is_same_v<Picture, CanvasPicture>;
+    static constexpr bool SumColours = Coloured || std::is_same_v<Picture, CanvasPicture>;
     // Where transparency shows (in colour), the sums count the opaque pixels.
-    static constexpr bool CountsOpaque = Colour && Picture::MayBeTransparent;
+    static constexpr bool CountsOpaque = Coloured && Picture::MayBeTransparent;
 
     static CellMeans Means(const CellSums& s, std::uint64_t n) {
         const Shade shade = MeanShade(s.r, s.g, s.b, CountsOpaque ? s.opaque : n, n);
@@ -327,16 +323,15 @@ private:
 // One pass over the view: a line start and the line's cells, line after line. The geometry,
 // the cell rule and the output are chosen once for the pass.
 template <class Geometry, class Cells, class Out>
-void Pass(ViewState& vs, const Geometry& geometry, Cells& cells, Out& out) {
+void Pass(ViewState& vs, const Geometry& geometry, Cells& cells, Out& out, bool inPlace) {
     typename Geometry::Coord y = geometry.y0;
     // drawn in place, the picture starts on the screen's first row, where the cursor stands
-    const bool firstLineFeed = !InPlace();
-    for (std::int16_t j = 0; j < gy && geometry.LineStarts(y, j); ++j) {
-        if (vs.flag == 'c') CaptureByte('\n');
-        if (vs.adj == 0 && (j > 0 || firstLineFeed)) out.LineStart();
+    for (std::int16_t j = 0; j < vs.gy && geometry.LineStarts(y, j); ++j) {
+        out.Captured('\n');
+        if (vs.adj == 0 && (j > 0 || !inPlace)) out.LineStart();
         cells.BeginLine(vs, j, y);
         typename Geometry::Coord x = geometry.x0;
-        for (std::int16_t i = 0; i < gx && geometry.CellStarts(x, i); ++i) {
+        for (std::int16_t i = 0; i < vs.gx && geometry.CellStarts(x, i); ++i) {
             cells.Cell(vs, i, x, y, out);
             x = geometry.NextX(x);
         }
@@ -346,49 +341,53 @@ void Pass(ViewState& vs, const Geometry& geometry, Cells& cells, Out& out) {
 }
 
 template <class Picture, class Geometry, class Out>
-void PassWith(ViewState& vs, Picture& picture, const Geometry& geometry, Out out) {
+void PassWith(ViewState& vs, Picture& picture, const Geometry& geometry, Out out, bool inPlace) {
     if (vs.f == 0) {
         FuzzyCells<Picture, Geometry> cells(picture, geometry);
-        Pass(vs, geometry, cells, out);
+        Pass(vs, geometry, cells, out, inPlace);
     } else if constexpr (std::is_same_v<Geometry, FitGeometry>) {
-        ExactMeanCells<Picture, Out::Colour, Out::Blocks> cells(vs, picture, geometry);
-        Pass(vs, geometry, cells, out);
+        ExactMeanCells<Picture, Out::Coloured, Out::Blocks> cells(vs, picture, geometry);
+        Pass(vs, geometry, cells, out, inPlace);
     } else {
         RunningMeanCells<Picture> cells(picture);
-        Pass(vs, geometry, cells, out);
+        Pass(vs, geometry, cells, out, inPlace);
     }
 }
 
+// The output the setup chose: plain, coloured characters, or half blocks.
 template <class Picture, class Geometry>
-void PassOver(ViewState& vs, Picture& picture, const Geometry& geometry) {
-    const bool trueColour = Opt.colour == ColourMode::TrueColour;
-    if (Opt.colour == ColourMode::Off) {
-        PassWith(vs, picture, geometry, PlainOut{});
-    } else if (Opt.blocks && LocaleIsUtf8()) {  // the locale named first decides
-        PassWith(vs, picture, geometry, BlocksOut(trueColour));
+void PassOver(ViewState& vs, Picture& picture, const Geometry& geometry, const Drawing& drawing, Capture* capture) {
+    const bool trueColour = drawing.setup.colour == ColourMode::TrueColour;
+    const bool inPlace = drawing.screen.InPlace();
+    bool& coloured = drawing.screen.coloured;
+    if (drawing.setup.colour == ColourMode::Off) {
+        PassWith(vs, picture, geometry, PlainOut(capture), inPlace);
+    } else if (drawing.setup.blocks) {
+        PassWith(vs, picture, geometry, BlocksOut(capture, trueColour, coloured), inPlace);
     } else {
-        PassWith(vs, picture, geometry, ColourOut(trueColour));
+        PassWith(vs, picture, geometry, ColourOut(capture, trueColour, coloured), inPlace);
     }
 }
 
+// The geometry of the view in force: the whole picture, or the classic view.
 template <class Picture>
-void PassOn(ViewState& vs) {
-    Picture picture;
+void PassOn(ViewState& vs, const PictureStore& store, const Drawing& drawing, Capture* capture) {
+    Picture picture(store);
     if (vs.fit.on) {
-        const FitView& v = vs.fit;
-        const FitGeometry geometry{v.ix, v.iy, v.dx, 2 * v.dx, picture.Width(), picture.Height()};
-        PassOver(vs, picture, geometry);
+        const FitPlace& v = vs.fit;
+        const FitGeometry geometry{v.ix, v.iy, v.dx, 2 * v.dx, picture.Width(), picture.Height(), vs.gx, vs.gy};
+        PassOver(vs, picture, geometry, drawing, capture);
     } else {
         const ClassicGeometry geometry{vs.ix, vs.iy, vs.dx, vs.dy, static_cast<std::uint16_t>(picture.Width()),
                                        static_cast<std::uint16_t>(picture.Height())};
-        PassOver(vs, picture, geometry);
+        PassOver(vs, picture, geometry, drawing, capture);
     }
 }
 
 }  // namespace render
 
-// The pass over the last image on the canvas, over the composed screen, and over the screen
-// while it is held in one table.
-void RenderCanvasPass(ViewState& vs);
-void RenderScreenPass(ViewState& vs);
-void RenderOneTablePass(ViewState& vs);
+// The pass over each layout of picture: the last image on the canvas, a picture of colours, and
+// the screen while it is held in one table.
+void RenderCanvasPass(ViewState& vs, const PictureStore& store, const Drawing& drawing, Capture* capture);
+void RenderScreenPass(ViewState& vs, const PictureStore& store, const Drawing& drawing, Capture* capture);
+void RenderOneTablePass(ViewState& vs, const PictureStore& store, const Drawing& drawing, Capture* capture);

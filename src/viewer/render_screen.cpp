@@ -1,4 +1,6 @@
-// The render pass over the screen composed under --gif89a.
+// The render pass over a picture of colours.
 #include "render_pass.h"
 
-void RenderScreenPass(ViewState& vs) { render::PassOn<ScreenPicture>(vs); }
+void RenderScreenPass(ViewState& vs, const PictureStore& store, const Drawing& drawing, Capture* capture) {
+    render::PassOn<ScreenPicture>(vs, store, drawing, capture);
+}

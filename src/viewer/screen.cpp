@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "colour.h"
 #include "terminal.h"
 
 namespace {
-
-bool Drawn = false;   // pictures drawn in place
-char Message[128];    // the turn's message, without its line feeds; empty for none
 
 constexpr const char* KeyList = "Quibra19 (vi)ew (fF)ocus (zZ+-)oom (c)opy (l,r,u,d,arrows)=PAN (q)uit (h)elp";
 
@@ -26,12 +24,8 @@ void PrintStatus(const char* text) {
 
 }  // namespace
 
-void DrawInPlace() { Drawn = true; }
-
-bool InPlace() { return Drawn; }
-
-void Say(const char* message) {
-    if (!Drawn) {
+void ViewScreen::Say(const char* message) {
+    if (!drawn_) {
         std::printf("%s", message);
         return;
     }
@@ -43,28 +37,26 @@ void Say(const char* message) {
         ++message;
         if (length > 0) --length;
     }
-    std::snprintf(Message, sizeof Message, "%.*s", static_cast<int>(length), message);
+    std::snprintf(message_, sizeof message_, "%.*s", static_cast<int>(length), message);
     std::printf("\r\x1b[K");
-    PrintStatus(Message);
+    PrintStatus(message_);
     if (endsLine) std::printf("\n");
     std::fflush(stdout);  // seen while a long pass runs
 }
 
-void BeginScreen() {
-    if (Drawn) std::printf("\x1b[H\x1b[J");  // cursor home, then clear to the end of the screen
+void ViewScreen::BeginScreen() {
+    if (drawn_) std::printf("\x1b[H\x1b[J");  // cursor home, then clear to the end of the screen
 }
 
-void EndScreen() {
-    if (!Drawn) return;
+void ViewScreen::EndScreen() {
+    if (!drawn_) return;
     std::printf("\n");
-    PrintStatus(Message[0] != '\0' ? Message : KeyList);
+    PrintStatus(message_[0] != '\0' ? message_ : KeyList);
     std::fflush(stdout);
 }
 
-void ForgetMessage() { Message[0] = '\0'; }
-
-void SayNoCommand(int key) {
-    if (!Drawn) return;
+void ViewScreen::SayNoCommand(int key) {
+    if (!drawn_) return;
     char name[24];
     if (key >= 0x21 && key < 0x7f) {
         std::snprintf(name, sizeof name, "\"%c\"", key);
@@ -84,4 +76,10 @@ void SayNoCommand(int key) {
     std::printf("\r\x1b[K");
     PrintStatus(text);
     std::fflush(stdout);
+}
+
+void ViewScreen::EndColour() {
+    if (!coloured) return;
+    WriteColourReset();
+    coloured = false;
 }

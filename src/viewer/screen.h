@@ -1,22 +1,37 @@
 // How the viewer's pictures and messages reach the screen: scrolling on, or drawn in place.
 #pragma once
 
-// From now on every picture is drawn in place at the top of the terminal, with a status line
-// under it where the prompt and the messages would scroll by.
-void DrawInPlace();
-bool InPlace();
+// The terminal as the viewer draws on it.
+class ViewScreen {
+public:
+    // From now on every picture is drawn in place at the top of the terminal, with a status
+    // line under it where the prompt and the messages would scroll by.
+    void DrawInPlace() { drawn_ = true; }
+    bool InPlace() const { return drawn_; }
 
-// Prints a message of the viewer (a command's remark, the capture's notice). In place it is
-// shown on the status line at once, and again under the next picture.
-void Say(const char* message);
+    // Prints a message of the viewer (a command's remark, the capture's notice). In place it is
+    // shown on the status line at once, and again under the next picture.
+    void Say(const char* message);
 
-// Around every picture or help screen: in place, the screen is cleared before it and the
-// status line drawn after it (the last message of this turn, else the list of keys).
-void BeginScreen();
-void EndScreen();
+    // Around every picture or help screen: in place, the screen is cleared before it and the
+    // status line drawn after it (the last message of this turn, else the list of keys).
+    void BeginScreen();
+    void EndScreen();
 
-// Forgets the turn's message.
-void ForgetMessage();
+    // Forgets the turn's message.
+    void ForgetMessage() { message_[0] = '\0'; }
 
-// In place, replaces the status line with the remark that a key is no command.
-void SayNoCommand(int key);
+    // In place, replaces the status line with the remark that a key is no command.
+    void SayNoCommand(int key);
+
+    // Whether a line of the picture has left a colour set at the terminal (a fatal message in
+    // the middle of a coloured line sets it back to plain first).
+    bool coloured = false;
+
+    // The colour reset, when the picture has left a colour set.
+    void EndColour();
+
+private:
+    bool drawn_ = false;     // pictures drawn in place
+    char message_[128]{};    // the turn's message, without its line feeds; empty for none
+};

@@ -1,13 +1,17 @@
-// The text viewer: view state, render pass, capture file and command loop.
+// The text viewer: its view state, what the driver chooses for it once, and its entry.
 #pragma once
 
 #include <cstdint>
 
+#include "../picture/picture.h"
 #include "cellpass.h"
+
+// The command line's usage, printed when the file name is missing and on the help screens.
+inline constexpr char UsageLine[] = "quibra(1.9) use: quibra name.gif <output width> <output height>\n";
 
 // The view under --fit: origin and cell width in picture pixels (the cell is dx by 2 dx), wide
 // enough for any picture; on is false in the classic view.
-struct FitView {
+struct FitPlace {
     bool on = false;
     std::int32_t ix = 0;
     std::int32_t iy = 0;
@@ -15,7 +19,7 @@ struct FitView {
 };
 
 // The viewer's state across commands: the classic fields 16-bit signed values, the turn's command
-// as an int, and what the options add.
+// as an int, the output size, and what the options add.
 struct ViewState {
     std::int16_t inverse = 0;  // not 0: characters from the inverse ramp
     std::int16_t f = 0;        // 0 fuzzy mode, else focus mode
@@ -28,7 +32,9 @@ struct ViewState {
     std::int16_t dx = 8;       // cell width in pixels
     std::int16_t dy = 16;      // cell height in pixels
     int flag = 0;              // the key of the turn's command ('v' for a redraw)
-    FitView fit;               // under --fit, the view in place of ix, iy, dx and dy
+    std::int16_t gx = 79;      // output width in characters
+    std::int16_t gy = 24;      // output height in lines
+    FitPlace fit;              // under --fit, the view in place of ix, iy, dx and dy
     std::int16_t htop = 0;     // with half blocks, the brightest half cell met since a measuring
     std::int16_t hbot = 256;   // pass began, and the darkest
     CellPass cells;            // exact means a measuring pass leaves for its redraw
@@ -40,26 +46,23 @@ inline constexpr const char* clortab[16] = {".", ",", ":", ";", "=", "+", "i", "
 inline constexpr const char* invcltab[16] = {"W", "M", "B", "R", "X", "V", "Y", "I",
                                              "t", "i", "+", "=", ";", ":", ",", "."};
 
-// One pass over the view: prints (and captures) the picture, or measures it silently.
-void RenderPass(ViewState& vs);
+// How the picture's characters are drawn on standard output.
+enum class ColourMode : std::uint8_t {
+    Off,         // plain characters, as the classic program prints them
+    Palette256,  // the nearest entry of the 256-colour palette
+    TrueColour,  // 24-bit colour
+};
 
-// The picture the view covers: the last image, or under --gif89a the whole logical screen.
-std::uint16_t PictureWidth();
-std::uint16_t PictureHeight();
+// What the driver chooses for the viewer once, from the options and the environment. Every
+// field false or Off is the classic viewer.
+struct ViewerSetup {
+    ColourMode colour = ColourMode::Off;
+    bool blocks = false;            // two cells to a character in half blocks (colour and UTF-8 both there)
+    bool fit = false;               // the whole picture in view
+    bool keys = false;              // single keys, and at a terminal the picture drawn in place
+    bool sizeFromTerminal = false;  // the output size came from the terminal, so it follows it
+};
 
-// Under --fit (and an output size of at least 1 by 1) the first view, which "Z" returns to:
-// origin (0, 0) and the smallest cell that shows the whole picture. Else the classic view stays.
-void FitFirstView(ViewState& vs);
-// Zooms in about the centre of the view by a quarter of the cell width (at least 1 pixel).
-void FitZoomIn(ViewState& vs);
-// Pans by a sixth of the view, across (-1 left, 1 right) and down (-1 up, 1 down), keeping the
-// origin on the picture.
-void FitPan(ViewState& vs, int across, int down);
-
-// The capture file "quibras".
-void CaptureOpen(const char* name);
-void CaptureByte(std::uint8_t byte);
-void CaptureClose();
-
-// The interactive viewer; returns when the user leaves it.
-void show(const char* name);
+// The interactive viewer on the picture; returns when the user leaves it. gx and gy are the
+// output size; name is the file's name, for the capture.
+void show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name);

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,17 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "decode_bytes.h"
-#include "driver.h"
-#include "gif/table.h"
-#include "gif/image.h"
-#include "program_state.h"
+#include "base/fatal.h"
+#include "harness.h"
 #include "reference_decoder.h"
 
 namespace {
 
-std::jmp_buf back;
 
 // What one decoder leaves behind after a whole stream.
 struct Outcome {
@@ -54,7 +48,6 @@ std::FILE* realStdout;
 char* reportText;
 std::size_t reportSize;
 
-std::uint16_t (*imageDecoder)(std::FILE*);
 Outcome* current;
 
 const std::size_t PageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -74,29 +67,42 @@ bool byRows;
 
 // Receives the fast decoder's rows: each pixel lands where the classic placement puts it,
 // on the 16-bit wrapped sums, only on a canvas cell that exists.
-void PlaceRow(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) {
-    if (row >= idesc.id_Height || count == 0 || count > idesc.id_Width) {
-        std::fprintf(stderr, "a row handed over outside the image: row %u, %u pixels\n", unsigned{row}, unsigned{count});
-        std::abort();
+class PlacedRows : public RowSink {
+public:
+    explicit PlacedRows(Harness& h) : h_(h) {}
+    void Image(const ImageDesc& desc, const RGB*) override { idesc_ = desc; }
+    void Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) override {
+        if (row >= idesc_.id_Height || count == 0 || count > idesc_.id_Width) {
+            std::fprintf(stderr, "a row handed over outside the image: row %u, %u pixels\n", unsigned{row},
+                         unsigned{count});
+            std::abort();
+        }
+        const Canvas& canvas = *h_.canvas;
+        const auto y = static_cast<std::uint16_t>(row + idesc_.id_Top);
+        if (y >= canvas.height) return;
+        for (std::uint32_t x = 0; x < count; ++x) {
+            const auto column = static_cast<std::uint16_t>(x + idesc_.id_Left);
+            if (column <= canvas.width) canvas.BitPlane[y][column] = pixels[x];
+        }
     }
-    const auto y = static_cast<std::uint16_t>(row + idesc.id_Top);
-    if (y >= gdesc.gd_Height) return;
-    for (std::uint32_t x = 0; x < count; ++x) {
-        const auto column = static_cast<std::uint16_t>(x + idesc.id_Left);
-        if (column <= gdesc.gd_Width) BitPlane[y][column] = pixels[x];
-    }
-}
 
-std::size_t CanvasCellCount() {
+private:
+    Harness& h_;
+    ImageDesc idesc_{};
+};
+
+std::size_t CanvasCellCount(const GIFdescriptor& gdesc) {
     return std::size_t{gdesc.gd_Height} * (std::size_t{gdesc.gd_Width} + 1);
 }
 
 // The chunks (cells c * ChunkCells on) that lie on a page the system has committed;
 // every other cell of the zeroed block still reads as zero.
-std::vector<std::size_t> TouchedChunks() {
+std::vector<std::size_t> TouchedChunks(const Harness& h) {
+    std::uint8_t* const* BitPlane = h.canvas->BitPlane;
+    const std::size_t cells = CanvasCellCount(h.head.gdesc);
     const auto start = reinterpret_cast<std::uintptr_t>(BitPlane[0]);
     const std::uintptr_t first = start & ~(PageBytes - 1);
-    const std::uintptr_t end = start + CanvasCellCount();
+    const std::uintptr_t end = start + cells;
     const std::size_t pages = (end - first + PageBytes - 1) / PageBytes;
     std::vector<unsigned char> resident(pages);
     if (mincore(reinterpret_cast<void*>(first), end - first, resident.data()) != 0) std::abort();
@@ -113,50 +119,43 @@ std::vector<std::size_t> TouchedChunks() {
 }
 
 // The cells of chunk c of the canvas.
-std::vector<std::uint8_t> CanvasChunk(std::size_t c) {
+std::vector<std::uint8_t> CanvasChunk(const Harness& h, std::size_t c) {
     const std::size_t from = c * ChunkCells;
-    const std::size_t to = std::min(from + ChunkCells, CanvasCellCount());
-    return std::vector<std::uint8_t>(BitPlane[0] + from, BitPlane[0] + to);
-}
-
-// Decodes one image block with the decoder under test and notes its answer.
-std::uint16_t Recorded(std::FILE* fh) {
-    const std::uint16_t answer = imageDecoder(fh);
-    current->answers.push_back(answer);
-    return answer;
+    const std::size_t to = std::min(from + ChunkCells, CanvasCellCount(h.head.gdesc));
+    return std::vector<std::uint8_t>(h.canvas->BitPlane[0] + from, h.canvas->BitPlane[0] + to);
 }
 
 // Reads the screen descriptor and the global table as the driver does, makes the canvas,
 // and decodes image blocks up to the first answer that stops the loop or the first byte
-// that is no image separator.
-void DecodeStream(const std::uint8_t* data, std::size_t size) {
-    const std::size_t at = ReadScreen(data, size);
+// that is no image separator, noting each answer.
+void DecodeStream(Harness& h, bool reference, const std::uint8_t* data, std::size_t size) {
+    const std::size_t at = ReadScreen(data, size, h.head);
     if (at == 0) return;
-    if (!anySize && CanvasCellCount() > LargeScreenCells) return;
-    AllocateCanvas();
+    if (!anySize && CanvasCellCount(h.head.gdesc) > LargeScreenCells) return;
+    h.NewCanvas(h.head.gdesc.gd_Width, h.head.gdesc.gd_Height);
     current->canvas = true;
     if (at == size) return;  // fmemopen refuses an empty buffer
     input = fmemopen(const_cast<std::uint8_t*>(data + at), size - at, "rb");
     if (input == nullptr) std::abort();
+    PlacedRows rows(h);
     for (int c = std::fgetc(input); c == ','; c = std::fgetc(input)) {
-        if (Recorded(input) != 0) break;
+        const std::uint16_t answer = reference ? ReferenceDoImage(h, input) : h.DoImage(input, byRows ? &rows : nullptr);
+        current->answers.push_back(answer);
+        if (answer != 0) break;
     }
 }
 
-Outcome Run(std::uint16_t (*decoder)(std::FILE*), const std::uint8_t* data, std::size_t size) {
+Outcome Run(Harness& h, bool reference, const std::uint8_t* data, std::size_t size) {
     Outcome o;
-    ResetState();
-    if (anyLength) Setup.longestString = 0;
-    if (byRows && decoder == DoImage) Setup.rowDone = PlaceRow;
-    imageDecoder = decoder;
+    if (anyLength) h.decoder->longestString = 0;
     current = &o;
     std::fflush(stdout);
     report = open_memstream(&reportText, &reportSize);
     if (report == nullptr) std::abort();
     stdout = report;
-    if (setjmp(back) == 0) {
-        DecodeStream(data, size);
-    } else {
+    try {
+        DecodeStream(h, reference, data, size);
+    } catch (const ProgramEnd&) {
         o.exitStatus = 1;
     }
     std::fclose(report);  // also brings reportText up to date
@@ -167,20 +166,23 @@ Outcome Run(std::uint16_t (*decoder)(std::FILE*), const std::uint8_t* data, std:
     if (input != nullptr) std::fclose(input);
     input = nullptr;
 
+    const GIFdescriptor& gdesc = h.head.gdesc;
     o.width = gdesc.gd_Width;
     o.height = gdesc.gd_Height;
-    if (o.canvas && BitPlane != nullptr && gdesc.gd_Height > 0) {
-        if (CanvasCellCount() <= WholeCanvasCells) {
-            o.small.assign(BitPlane[0], BitPlane[0] + CanvasCellCount());
+    if (o.canvas && h.canvas != nullptr && gdesc.gd_Height > 0) {
+        std::uint8_t* const* BitPlane = h.canvas->BitPlane;
+        if (CanvasCellCount(gdesc) <= WholeCanvasCells) {
+            o.small.assign(BitPlane[0], BitPlane[0] + CanvasCellCount(gdesc));
         } else {
-            for (std::size_t c : TouchedChunks()) o.chunks[c] = CanvasChunk(c);
+            for (std::size_t c : TouchedChunks(h)) o.chunks[c] = CanvasChunk(h, c);
         }
     }
-    o.prefix.assign(Prefix, Prefix + TableSize);
-    o.suffix.assign(Suffix, Suffix + TableSize);
-    o.colours.assign(reinterpret_cast<const std::uint8_t*>(LocalColourTable),
-                     reinterpret_cast<const std::uint8_t*>(LocalColourTable) + sizeof LocalColourTable);
-    o.desc = idesc;
+    const Decoder& d = *h.decoder;
+    o.prefix.assign(d.tables.Prefix, d.tables.Prefix + TableSize);
+    o.suffix.assign(d.tables.Suffix, d.tables.Suffix + TableSize);
+    o.colours.assign(reinterpret_cast<const std::uint8_t*>(d.LocalColourTable),
+                     reinterpret_cast<const std::uint8_t*>(d.LocalColourTable) + sizeof d.LocalColourTable);
+    o.desc = d.idesc;
     return o;
 }
 
@@ -192,9 +194,9 @@ Outcome Run(std::uint16_t (*decoder)(std::FILE*), const std::uint8_t* data, std:
 
 // The large canvas of the reference run, still in place, against the chunks the fast run
 // left: every chunk either touched must be the same in both (an untouched one reads as zero).
-bool SameChunks(const Outcome& fast, Outcome& slow) {
+bool SameChunks(const Harness& slowRun, const Outcome& fast, Outcome& slow) {
     for (const auto& [c, cells] : fast.chunks) {
-        if (slow.chunks.count(c) == 0) slow.chunks[c] = CanvasChunk(c);
+        if (slow.chunks.count(c) == 0) slow.chunks[c] = CanvasChunk(slowRun, c);
     }
     for (const auto& [c, cells] : slow.chunks) {
         const auto mine = fast.chunks.find(c);
@@ -214,13 +216,9 @@ bool SameDescriptor(const ImageDesc& a, const ImageDesc& b) {
            a.id_Info == b.id_Info;
 }
 
-// Takes the place of the program's end after an ERROR message, so the next input can run.
-[[noreturn]] void FuzzExit(int /*status*/) { std::longjmp(back, 1); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    ExitHook = FuzzExit;
     realStdout = stdout;
     return 0;
 }
@@ -232,12 +230,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     anySize = (data[0] & 0x02) != 0;
     byRows = (data[0] & 0x04) != 0;
 
-    const Outcome fast = Run(DoImage, data + 1, size - 1);
-    Outcome slow = Run(ReferenceDoImage, data + 1, size - 1);
-    if (!fast.chunks.empty() || !slow.chunks.empty()) {
-        if (!SameChunks(fast, slow)) Differ("canvas", fast, slow);
+    Outcome fast;
+    {
+        Harness fastRun;
+        fast = Run(fastRun, false, data + 1, size - 1);
     }
-    ReleaseCanvas();
+    Harness slowRun;
+    Outcome slow = Run(slowRun, true, data + 1, size - 1);
+    if (!fast.chunks.empty() || !slow.chunks.empty()) {
+        if (!SameChunks(slowRun, fast, slow)) Differ("canvas", fast, slow);
+    }
 
     if (fast.answers != slow.answers) Differ("answers", fast, slow);
     if (fast.exitStatus != slow.exitStatus) Differ("fatal exit", fast, slow);

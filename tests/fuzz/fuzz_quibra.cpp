@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,14 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
 #include "driver.h"
-#include "options.h"
-#include "program_state.h"
 
 namespace {
 
-std::jmp_buf back;
 std::string workDir;
 
 constexpr std::size_t HeaderBytes = 8;
@@ -80,23 +75,44 @@ constexpr std::int64_t MostCells = 1 << 15;  // 32767 by 1, 181 by 181, or 1 by 
 constexpr std::int64_t Budget = std::int64_t{1} << 23;
 
 // The script the viewer reads, cut where the run's passes would have cost more than the
-// budget. Standard input reads it through a stream of the harness, so that the cut is made
-// once the picture is decoded and its size is known.
+// budget. Standard input reads it through a stream of the harness.
 std::string script;
 std::size_t served;
-bool measured;
+
+// The largest picture the stream can show: its logical screen, or the largest image of the
+// blocks the program can come to (walked as the block loop walks them, stopping where it must).
+std::int64_t LargestPicture(const std::uint8_t* gif, std::size_t size) {
+    if (size < 13) return 0;
+    const auto word = [&](std::size_t at) { return at + 1 < size ? std::int64_t{gif[at] | gif[at + 1] << 8} : 0; };
+    std::int64_t largest = word(6) * word(8);
+    std::size_t at = 13 + ((gif[10] & 0x80) != 0 ? 3 * (std::size_t{2} << (gif[10] & 7)) : 0);
+    const auto skipBlocks = [&] {
+        while (at < size && gif[at] != 0) at += gif[at] + 1U;
+        ++at;
+    };
+    while (at < size) {
+        if (gif[at] == ',') {
+            largest = std::max(largest, word(at + 5) * word(at + 7));
+            const std::uint8_t info = at + 9 < size ? gif[at + 9] : 0;
+            at += 10 + ((info & 0x80) != 0 ? 3 * (std::size_t{2} << (info & 7)) : 0) + 1;  // and the code size
+            skipBlocks();
+        } else if (gif[at] == '!') {
+            at += 2;
+            skipBlocks();
+        } else {
+            break;  // the trailer, or a byte the block loop stops at
+        }
+    }
+    return largest;
+}
 
 // An upper bound of what the pass after each key costs, in samples: a fuzzy pass takes a
 // sample a cell (two in half blocks); a classic focus pass averages up to 8 by 16 pixels a
 // cell, twice (a measuring pass first); a whole-picture focus pass sums every pixel of the
 // picture in view at most, twice.
-void CutScript() {
-    measured = true;
-    const std::int64_t cells = 2 * Cells(gx, gy);
-    // the picture is the last image, or the logical screen under --gif89a
-    const std::int64_t area = std::max(std::int64_t{idesc.id_Width} * idesc.id_Height,
-                                       std::int64_t{gdesc.gd_Width} * gdesc.gd_Height);
-    const std::int64_t focus = Opt.fit ? 2 * (area + cells) : 2 * 128 * cells;
+void CutScript(std::int64_t cellCount, std::int64_t area, bool fit) {
+    const std::int64_t cells = 2 * cellCount;
+    const std::int64_t focus = fit ? 2 * (area + cells) : 2 * 128 * cells;
     std::int64_t cost = 0;
     bool inFocus = false;
     for (std::size_t i = 0; i < script.size(); ++i) {
@@ -110,15 +126,11 @@ void CutScript() {
 }
 
 ssize_t ReadScript(void* /*cookie*/, char* to, std::size_t size) {
-    if (!measured) CutScript();
     const std::size_t count = std::min(size, script.size() - served);
     std::memcpy(to, script.data() + served, count);
     served += count;
     return static_cast<ssize_t>(count);
 }
-
-// Takes the place of the program's end after a fatal message, so the next input can run.
-[[noreturn]] void FuzzExit(int /*status*/) { std::longjmp(back, 1); }
 
 void RemoveWorkDir() {
     if (workDir.empty()) return;
@@ -141,8 +153,6 @@ void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
 constexpr std::uint64_t MostCanvasBytes = std::uint64_t{256} << 20;
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    ExitHook = FuzzExit;
-    CanvasByteLimit = MostCanvasBytes;
     // Every fuzzing process works in a folder of its own, removed when the process ends.
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quibra-fuzz-XXXXXX";
@@ -192,6 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: break;
     }
     const char* name = "input.gif";
+    std::int16_t across16 = 79, down16 = 24;  // the output size, as the program takes it
     if (odd == 5) name = "--input.gif";  // a file name that needs the "--" before it
     if ((details & 0x80) != 0 || odd == 5) words.emplace_back("--");
     if (odd != 6) words.emplace_back(name);  // 6: no file name at all
@@ -199,10 +210,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string across = SizeWord(width, forms & 15);
         std::string down = SizeWord(height, forms >> 4);
         // A drawing of more cells than MostCells is made smaller, so that a run stays fast.
-        if (Cells(SizeValue(across.c_str()), SizeValue(down.c_str())) > MostCells) {
-            const std::int16_t across16 = SizeValue(across.c_str());
+        across16 = SizeValue(across.c_str());
+        if (Cells(across16, SizeValue(down.c_str())) > MostCells) {
             down = SizeWord(static_cast<std::int16_t>(MostCells / across16), 0);
         }
+        down16 = SizeValue(down.c_str());
         words.push_back(across);
         if (odd != 7) words.push_back(down);  // 7: the width alone
         if (odd == 8) words.emplace_back("24");  // 8: a word after the height
@@ -226,20 +238,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::remove("quibras");
     script = Script(data + HeaderBytes, scriptBytes);
     served = 0;
-    measured = false;
+    CutScript(Cells(across16, down16), LargestPicture(gif, gifSize), (options & 0x12) != 0);
     __fpurge(stdin);  // what the last run's viewer left unread
     std::clearerr(stdin);
     std::clearerr(stdout);
-    ResetState();
 
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    if (setjmp(back) == 0) QuibraMain(static_cast<int>(words.size()), argv.data());
+    QuibraMain(static_cast<int>(words.size()), argv.data(), RunLimits{MostCanvasBytes});
     std::fflush(stdout);
-
-    if (GIFfh != nullptr) std::fclose(GIFfh);
-    GIFfh = nullptr;
     std::remove(name);
     return 0;
 }

@@ -3,28 +3,36 @@
 
 #include <cstring>
 
-#include "canvas.h"
-#include "decode_bytes.h"
-#include "driver.h"
-#include "gif/codereader.h"
-#include "gif/image.h"
-#include "gif/table.h"
+#include "base/fatal.h"
+#include "base/wrap16.h"
 #include "gif/raster.h"
-#include "wrap16.h"
 
 namespace {
 
-// The reader's own place in the bit stream.
-std::uint8_t RefData[256];
-std::int16_t RefCount;
-std::int16_t RefPointer;
-std::uint8_t RefByte;
-std::uint8_t RefMask;
-std::int16_t RefError;
-std::int16_t RefEnded;
-std::uint8_t RefStack[4096];  // the output stack, as deep as the longest string allows
+// The reference decoder's own state: its place in the bit stream, its raster position, and
+// the code width; the tables, the descriptor and the colours are the decoder's.
+struct Reference {
+    std::uint8_t RefData[256];
+    std::int16_t RefCount = 0;
+    std::int16_t RefPointer = 0;
+    std::uint8_t RefByte = 0;
+    std::uint8_t RefMask = 0;
+    std::int16_t RefError = 0;
+    std::int16_t RefEnded = 0;
+    std::uint8_t RefStack[4096];  // the output stack, as deep as the longest string allows
+    std::uint8_t CodeSize = 0;
+    std::int16_t EOFCode = 0;
+    std::uint16_t Xpos = 0;
+    std::uint16_t Ypos = 0;
+    std::uint16_t interleave = 0;
+    const ImageDesc* idesc = nullptr;
+    const Canvas* canvas = nullptr;
 
-std::int16_t RefReadCode(std::FILE* fh) {
+    std::int16_t RefReadCode(std::FILE* fh);
+    void RefAddPixel(std::uint8_t index);
+};
+
+std::int16_t Reference::RefReadCode(std::FILE* fh) {
     if (RefEnded != 0) return EOFCode;
     std::int16_t temp = 0;
     const std::uint16_t DstMasked = static_cast<std::uint16_t>(1U << CodeSize);
@@ -58,32 +66,38 @@ std::int16_t RefReadCode(std::FILE* fh) {
     return temp;
 }
 
-void RefAddPixel(std::uint8_t index) {
+void Reference::RefAddPixel(std::uint8_t index) {
     if (interleave > 4) return;
-    const std::uint16_t XStore = as_unsigned16(Xpos + idesc.id_Left);
-    const std::uint16_t YStore = as_unsigned16(Ypos + idesc.id_Top);
-    if (Xpos < idesc.id_Width && Ypos < idesc.id_Height && YStore < gdesc.gd_Height && XStore <= gdesc.gd_Width) {
-        BitPlane[YStore][XStore] = index;
+    const std::uint16_t XStore = as_unsigned16(Xpos + idesc->id_Left);
+    const std::uint16_t YStore = as_unsigned16(Ypos + idesc->id_Top);
+    if (Xpos < idesc->id_Width && Ypos < idesc->id_Height && YStore < canvas->height && XStore <= canvas->width) {
+        canvas->BitPlane[YStore][XStore] = index;
     }
     Xpos = as_unsigned16(Xpos + 1);
-    if (Xpos == idesc.id_Width) {
+    if (Xpos == idesc->id_Width) {
         Xpos = 0;
         Ypos = as_unsigned16(Ypos + LeaveStep[interleave]);
-        if (Ypos >= idesc.id_Height) {
+        if (Ypos >= idesc->id_Height) {
             do {
                 interleave = as_unsigned16(interleave + 1);
                 if (interleave == 5) return;
                 Ypos = LeaveFirst[interleave];
-            } while (Ypos >= idesc.id_Height);
+            } while (Ypos >= idesc->id_Height);
         }
     }
 }
 
-}  // namespace
-
-std::uint16_t ReferenceDoImage(std::FILE* fh) {
-    std::printf("Image #%ld encountered.\n", static_cast<long>(ImageNumber));
-    ++ImageNumber;
+std::uint16_t DoImage(Reference& r, Decoder& d, std::FILE* fh, const GIFdescriptor& gdesc,
+                      const RGB* GlobalColourTable) {
+    ImageDesc& idesc = d.idesc;
+    RGB* const LocalColourTable = d.LocalColourTable;
+    std::uint16_t* const Prefix = d.tables.Prefix;
+    std::uint8_t* const Suffix = d.tables.Suffix;
+    std::uint8_t* const RefStack = r.RefStack;
+    std::uint8_t& CodeSize = r.CodeSize;
+    std::int16_t& EOFCode = r.EOFCode;
+    std::printf("Image #%ld encountered.\n", static_cast<long>(d.ImageNumber));
+    ++d.ImageNumber;
     std::uint8_t raw[9];
     if (std::fread(raw, 1, 9, fh) < 9) ERROR("Error reading image descriptor.\n");
     idesc.id_Left = static_cast<std::uint16_t>(raw[0] | raw[1] << 8);
@@ -91,10 +105,10 @@ std::uint16_t ReferenceDoImage(std::FILE* fh) {
     idesc.id_Width = static_cast<std::uint16_t>(raw[4] | raw[5] << 8);
     idesc.id_Height = static_cast<std::uint16_t>(raw[6] | raw[7] << 8);
     idesc.id_Info = raw[8];
-    interleave = (idesc.id_Info & 0x40) != 0 ? 1 : 0;
+    r.interleave = (idesc.id_Info & 0x40) != 0 ? 1 : 0;
     std::printf("Xpos from %d to %d, Ypos from %d to %d, %sinterlaced.\n", int{wrap16(idesc.id_Left)},
                 int{wrap16(idesc.id_Left + idesc.id_Width - 1)}, int{wrap16(idesc.id_Top)},
-                int{wrap16(idesc.id_Top + idesc.id_Height - 1)}, interleave == 1 ? "" : "not ");
+                int{wrap16(idesc.id_Top + idesc.id_Height - 1)}, r.interleave == 1 ? "" : "not ");
 
     std::int16_t colours = 0;
     if ((idesc.id_Info & 0x80) != 0) {
@@ -107,8 +121,8 @@ std::uint16_t ReferenceDoImage(std::FILE* fh) {
         colours = static_cast<std::int16_t>(1 << ((gdesc.gd_ColInfo & 7) + 1));
         for (std::int16_t index = 0; index < colours; ++index) LocalColourTable[index] = GlobalColourTable[index];
     }
-    Ypos = 0;
-    Xpos = 0;
+    r.Ypos = 0;
+    r.Xpos = 0;
 
     const int size = std::fgetc(fh);
     if (size == EOF) ERROR("\n......I/O Error during decompression.\n");
@@ -125,22 +139,22 @@ std::uint16_t ReferenceDoImage(std::FILE* fh) {
     const std::uint8_t InitCodeSize = CodeSize;
     std::int16_t MaxCode = static_cast<std::int16_t>(1 << CodeSize);
     std::int16_t OutCount = 0;
-    RefMask = 0;
-    RefError = 0;
-    RefEnded = 0;
-    RefCount = 0;
-    RefPointer = 0;
+    r.RefMask = 0;
+    r.RefError = 0;
+    r.RefEnded = 0;
+    r.RefCount = 0;
+    r.RefPointer = 0;
     const auto BitMask = static_cast<std::uint8_t>(colours - 1);
     // pixel values lie below both the colour count and the clear code
     const std::uint16_t PixelMax = BitMask < ClearCode ? BitMask : static_cast<std::uint16_t>(ClearCode - 1);
     std::int16_t OldCode = 0;
     std::uint8_t FinChar = 0;
     // the stack holds every pixel of a string but its first
-    const int longest = Setup.longestString == 0 || Setup.longestString > 4096 ? 4096 : Setup.longestString;
+    const int longest = d.longestString == 0 || d.longestString > 4096 ? 4096 : d.longestString;
 
     // The data starts as if a clear code had just been read; but a first read that fails ends
     // it at once, as an end code there does.
-    std::int16_t Code = RefReadCode(fh);
+    std::int16_t Code = r.RefReadCode(fh);
     bool AfterClear = Code != EOFCode;
     for (;;) {
         if (AfterClear) {
@@ -148,20 +162,20 @@ std::uint16_t ReferenceDoImage(std::FILE* fh) {
                 CodeSize = InitCodeSize;
                 MaxCode = static_cast<std::int16_t>(1 << CodeSize);
                 FreeCode = FirstFree;
-                Code = RefReadCode(fh);
+                Code = r.RefReadCode(fh);
                 continue;
             }
             // an end code after a clear ends the data; a failed read's end code is placed
-            if (Code == EOFCode && RefError == 0) break;
+            if (Code == EOFCode && r.RefError == 0) break;
             OldCode = Code;
             FinChar = static_cast<std::uint8_t>(Code);
-            RefAddPixel(FinChar);
+            r.RefAddPixel(FinChar);
             AfterClear = false;
-            Code = RefReadCode(fh);
+            Code = r.RefReadCode(fh);
             continue;
         }
         if (Code == EOFCode) break;
-        if (RefError != 0) return 1;
+        if (r.RefError != 0) return 1;
         if (Code == ClearCode) {
             CodeSize = InitCodeSize;
             MaxCode = static_cast<std::int16_t>(1 << CodeSize);
@@ -183,9 +197,9 @@ std::uint16_t ReferenceDoImage(std::FILE* fh) {
                 CurCode = static_cast<std::int16_t>(Prefix[CurCode]);
             }
             FinChar = static_cast<std::uint8_t>(CurCode);
-            RefAddPixel(FinChar);
+            r.RefAddPixel(FinChar);
             for (std::int16_t index = static_cast<std::int16_t>(OutCount - 1); index >= 0; --index) {
-                RefAddPixel(RefStack[index]);
+                r.RefAddPixel(RefStack[index]);
             }
             OutCount = 0;
             if (FreeCode < 4096) {
@@ -199,15 +213,24 @@ std::uint16_t ReferenceDoImage(std::FILE* fh) {
             }
             OldCode = InCode;
         }
-        Code = RefReadCode(fh);
+        Code = r.RefReadCode(fh);
     }
-    if (RefEnded != 0) return 0;
+    if (r.RefEnded != 0) return 0;
     const int after = std::fgetc(fh);
     if (after == EOF) return 1;
     if (after != 0) std::printf("Warning:  Unaligned packet.\n");
     return 0;
 }
 
-int ReferenceDecodeGifBytes(const std::uint8_t* data, std::size_t size) {
-    return DecodeGifBytesWith(ReferenceDoImage, data, size);
+}  // namespace
+
+std::uint16_t ReferenceDoImage(Harness& h, std::FILE* fh, RowSink*) {
+    auto r = std::make_unique<Reference>();
+    r->idesc = &h.decoder->idesc;
+    r->canvas = h.canvas.get();
+    return DoImage(*r, *h.decoder, fh, h.head.gdesc, h.head.GlobalColourTable);
+}
+
+int ReferenceDecodeGifBytes(Harness& h, const std::uint8_t* data, std::size_t size) {
+    return DecodeGifBytes(h, data, size, nullptr, ReferenceDoImage);
 }

@@ -7,11 +7,8 @@
 #include <iterator>
 #include <random>
 
-#include "canvas.h"
-#include "decode_bytes.h"
-#include "gif/image.h"
-#include "gif/table.h"
-#include "program_exit.h"
+#include "base/fatal.h"
+#include "harness.h"
 #include "reference_decoder.h"
 #include "support.h"
 
@@ -28,51 +25,64 @@ struct Outcome {
     ImageDesc desc{};
 };
 
-// Places a handed-over row on the canvas with the classic placement's guards: the canvas
-// then holds what the classic placement leaves.
-void PlaceRow(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) {
-    const std::uint16_t YStore = static_cast<std::uint16_t>(row + idesc.id_Top);
-    if (YStore >= gdesc.gd_Height) return;
-    for (std::uint32_t x = 0; x < count; ++x) {
-        const std::uint16_t XStore = static_cast<std::uint16_t>(x + idesc.id_Left);
-        if (XStore <= gdesc.gd_Width) BitPlane[YStore][XStore] = pixels[x];
+// Places each handed-over row on the harness's canvas with the classic placement's guards:
+// the canvas then holds what the classic placement leaves.
+class GuardedRows : public RowSink {
+public:
+    explicit GuardedRows(Harness& h) : h_(h) {}
+    void Image(const ImageDesc& desc, const RGB*) override { desc_ = desc; }
+    void Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) override {
+        const Canvas& canvas = *h_.canvas;
+        const std::uint16_t YStore = static_cast<std::uint16_t>(row + desc_.id_Top);
+        if (YStore >= canvas.height) return;
+        for (std::uint32_t x = 0; x < count; ++x) {
+            const std::uint16_t XStore = static_cast<std::uint16_t>(x + desc_.id_Left);
+            if (XStore <= canvas.width) canvas.BitPlane[YStore][XStore] = pixels[x];
+        }
     }
-}
+
+private:
+    Harness& h_;
+    ImageDesc desc_{};
+};
 
 enum class Mode { Classic, Rows, AnyLength, RowsAnyLength };
 
-Outcome RunDecoder(int (*decode)(const std::uint8_t*, std::size_t), const Bytes& gif, Mode mode) {
+Outcome RunDecoder(bool reference, const Bytes& gif, Mode mode) {
     Outcome o;
-    ::Setup = DecoderSetup{};
-    if (mode == Mode::Rows || mode == Mode::RowsAnyLength) ::Setup.rowDone = PlaceRow;
-    if (mode == Mode::AnyLength || mode == Mode::RowsAnyLength) ::Setup.longestString = 0;
+    Harness h;
+    GuardedRows rows(h);
+    const bool handed = mode == Mode::Rows || mode == Mode::RowsAnyLength;
+    if (mode == Mode::AnyLength || mode == Mode::RowsAnyLength) h.decoder->longestString = 0;
     o.printed = Printed([&] {
         try {
-            o.images = decode(gif.data(), gif.size());
-        } catch (const ProgramExit& e) {
+            o.images = reference ? ReferenceDecodeGifBytes(h, gif.data(), gif.size())
+                                 : DecodeGifBytes(h, gif.data(), gif.size(), handed ? &rows : nullptr);
+        } catch (const ProgramEnd& e) {
             o.exitStatus = e.status;
         }
     });
+    const GIFdescriptor& gdesc = h.head.gdesc;
     // (a screen of more than 16 million cells is compared by its report alone)
-    if (BitPlane != nullptr && gdesc.gd_Height > 0 && std::size_t{gdesc.gd_Height} * gdesc.gd_Width < (1U << 24)) {
+    if (h.canvas != nullptr && gdesc.gd_Height > 0 && std::size_t{gdesc.gd_Height} * gdesc.gd_Width < (1U << 24)) {
         const std::size_t cells = std::size_t{gdesc.gd_Height} * (std::size_t{gdesc.gd_Width} + 1);
-        o.canvas.assign(BitPlane[0], BitPlane[0] + cells);
+        o.canvas.assign(h.canvas->BitPlane[0], h.canvas->BitPlane[0] + cells);
     }
-    o.prefix.assign(Prefix, Prefix + TableSize);
-    o.suffix.assign(Suffix, Suffix + TableSize);
-    o.colours.assign(reinterpret_cast<const std::uint8_t*>(LocalColourTable),
-                     reinterpret_cast<const std::uint8_t*>(LocalColourTable) + sizeof LocalColourTable);
-    o.desc = idesc;
-    ::Setup = DecoderSetup{};
+    const Decoder& d = *h.decoder;
+    o.prefix.assign(d.tables.Prefix, d.tables.Prefix + TableSize);
+    o.suffix.assign(d.tables.Suffix, d.tables.Suffix + TableSize);
+    o.colours.assign(reinterpret_cast<const std::uint8_t*>(d.LocalColourTable),
+                     reinterpret_cast<const std::uint8_t*>(d.LocalColourTable) + sizeof d.LocalColourTable);
+    o.desc = d.idesc;
     return o;
 }
 
 // The reference decoder places on the canvas; with rows handed over, the fast decoder's rows
 // are placed there too.
 void ExpectSame(const Bytes& gif, const std::string& what, Mode mode = Mode::Classic) {
-    const Outcome fast = RunDecoder(DecodeGifBytes, gif, mode);
+    const Outcome fast = RunDecoder(false, gif, mode);
     const bool anyLength = mode == Mode::AnyLength || mode == Mode::RowsAnyLength;
-    const Outcome slow = RunDecoder(ReferenceDecodeGifBytes, gif, anyLength ? Mode::AnyLength : Mode::Classic);
+    const Outcome slow = RunDecoder(true, gif, anyLength ? Mode::AnyLength : Mode::Classic);
     EXPECT_EQ(fast.images, slow.images) << what;
     EXPECT_EQ(fast.exitStatus, slow.exitStatus) << what;
     EXPECT_EQ(fast.printed, slow.printed) << what;

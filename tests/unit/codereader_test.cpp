@@ -1,7 +1,10 @@
 // Unit tests of the data sub-block code reader.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "gif/codereader.h"
+#include "report.h"
 #include "support.h"
 
 namespace {
@@ -9,20 +12,22 @@ namespace {
 class CodeReader : public testing::Test {
 protected:
     void SetUp() override {
-        ResetState();
-        EOFCode = 5;
+        r.EOFCode = 5;
+        r.report = &report;
     }
     // Reads codes of the given width until count codes have arrived.
     std::vector<int> Codes(std::FILE* fh, int width, int count) {
         std::vector<int> out;
-        CodeSize = static_cast<std::uint8_t>(width);
-        for (int i = 0; i < count; ++i) out.push_back(ReadCode(fh));
+        r.CodeSize = static_cast<std::uint8_t>(width);
+        for (int i = 0; i < count; ++i) out.push_back(r.ReadCode(fh));
         return out;
     }
+    ::CodeReader r;  // (the report prints each failed read as the program does)
+    ReportPrinter report;
 };
 
 TEST_F(CodeReader, NineBitCodeSpansTwoBytes) {
-    EOFCode = 257;
+    r.EOFCode = 257;
     std::FILE* fh = Stream({0x02, 0x00, 0x01, 0x00});
     EXPECT_EQ(Codes(fh, 9, 1), (std::vector<int>{256}));
 }
@@ -31,14 +36,14 @@ TEST_F(CodeReader, ThreeBitCodesInOneAndInTwoSubBlocks) {
     EXPECT_EQ(Codes(Stream({0x02, 0x8C, 0x0B}), 3, 4), (std::vector<int>{4, 1, 6, 5}));
 
     // The second length byte is read only when the third code needs its last bit.
-    ResetCodeReader();
+    r.Reset();
     std::FILE* fh = Stream({0x01, 0x8C, 0x01, 0x0B});
     EXPECT_EQ(Codes(fh, 3, 2), (std::vector<int>{4, 1}));
     EXPECT_EQ(std::ftell(fh), 2);
     EXPECT_EQ(Codes(fh, 3, 1), (std::vector<int>{6}));
     EXPECT_EQ(std::ftell(fh), 4);
     EXPECT_EQ(Codes(fh, 3, 1), (std::vector<int>{5}));
-    EXPECT_EQ(ReadError, 0);
+    EXPECT_EQ(r.ReadError, 0);
 }
 
 TEST_F(CodeReader, WidthMayChangeBetweenCalls) {
@@ -56,8 +61,8 @@ TEST_F(CodeReader, FullSubBlockOf255Bytes) {
     std::FILE* fh = Stream(SubBlocks(data));
     std::vector<int> codes = Codes(fh, 8, 255);
     for (int i = 0; i < 255; ++i) ASSERT_EQ(codes[static_cast<std::size_t>(i)], i);
-    EXPECT_EQ(CompDataCount, 255);
-    EXPECT_EQ(CompDataPointer, 255);
+    EXPECT_EQ(r.CompDataCount, 255);
+    EXPECT_EQ(r.CompDataPointer, 255);
 }
 
 TEST_F(CodeReader, FailuresAnswerTheEndCodeAndRepeat) {
@@ -69,13 +74,13 @@ TEST_F(CodeReader, FailuresAnswerTheEndCodeAndRepeat) {
                           {"sub-block cut short", {0x05, 0x01, 0x02}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetCodeReader();
+        r.Reset();
         std::FILE* fh = Stream(c.stream);
         int code = 0;
         EXPECT_EQ(Printed([&] { code = Codes(fh, 3, 1)[0]; }), "\nI/O Error during decompression.\n");
         EXPECT_EQ(code, 5);
-        EXPECT_EQ(ReadError, 1);
-        EXPECT_EQ(BitsLeft, 0);
+        EXPECT_EQ(r.ReadError, 1);
+        EXPECT_EQ(r.BitsLeft, 0);
         EXPECT_EQ(Printed([&] { code = Codes(fh, 3, 1)[0]; }), "\nI/O Error during decompression.\n");
         EXPECT_EQ(code, 5);
     }
@@ -87,7 +92,7 @@ TEST_F(CodeReader, EarlyTerminatorEndsTheDataWithoutAMessage) {
     int code = 0;
     EXPECT_EQ(Printed([&] { code = Codes(fh, 3, 1)[0]; }), "");
     EXPECT_EQ(code, 5);
-    EXPECT_EQ(ReadError, 0);
+    EXPECT_EQ(r.ReadError, 0);
     // Nothing more is read for this image.
     EXPECT_EQ(Codes(fh, 3, 1)[0], 5);
     EXPECT_EQ(std::ftell(fh), 3);

@@ -10,8 +10,6 @@
 #include <random>
 #include <string>
 
-#include "canvas.h"
-#include "driver.h"
 #include "options.h"
 #include "support.h"
 #include "view_fixture.h"
@@ -44,7 +42,7 @@ std::string Strip(const std::string& text) {
 
 TEST(Nearest256, CubeOrGreyRampBySquaredDistance) {
     struct Case {
-        RGB colour;
+        ::Colour colour;
         int entry;
     };
     const Case cases[] = {
@@ -61,21 +59,14 @@ TEST(Nearest256, CubeOrGreyRampBySquaredDistance) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(int{Nearest256(c.colour)}, c.entry)
-            << int{c.colour.rgb_Red} << "," << int{c.colour.rgb_Green} << "," << int{c.colour.rgb_Blue};
+            << int{c.colour.red} << "," << int{c.colour.green} << "," << int{c.colour.blue};
     }
 }
 
 class Colour : public ViewTest {
 protected:
-    void SetUp() override {
-        ResetState();
-        Opt = Options{};
-        setenv("LC_ALL", "C.UTF-8", 1);
-    }
-    void TearDown() override {
-        Opt = Options{};
-        unsetenv("LC_ALL");
-    }
+    void SetUp() override { setenv("LC_ALL", "C.UTF-8", 1); }
+    void TearDown() override { unsetenv("LC_ALL"); }
     // What a capture pass appends to "quibras", made in a folder of its own.
     std::string Captured() {
         char folder[] = "/tmp/quibra-capture-XXXXXX";
@@ -83,13 +74,9 @@ protected:
         char here[4096];
         EXPECT_NE(getcwd(here, sizeof here), nullptr);
         EXPECT_EQ(chdir(folder), 0);
-        vs.flag = 'c';
-        Printed([&] {
-            CaptureOpen("x.gif");
-            RenderPass(vs);
-            CaptureClose();
-        });
-        vs.flag = 'v';
+        Printed([&] { capture.CaptureOpen("x.gif"); });
+        Pass(true);
+        Printed([&] { capture.CaptureClose(); });
         std::ifstream file("quibras", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::remove("quibras");
@@ -139,17 +126,17 @@ TEST_F(Colour, AFocusCellIsInTheMeanColourOfItsSamples) {
 }
 
 // A 64 by 40 image of random indices into a random table.
-void Noise(unsigned seed) {
+void Noise(PassHarness& p, unsigned seed) {
     std::mt19937 random(seed);
     for (int i = 0; i < 256; ++i)
-        LocalColourTable[i] = RGB{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random())};
+        p.LocalColourTable[i] = RGB{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random())};
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x <= 64; ++x) BitPlane[y][x] = std::uint8_t(random());
+        for (int x = 0; x <= 64; ++x) p.BitPlane[y][x] = std::uint8_t(random());
 }
 
 TEST_F(Colour, StrippedOfItsEscapesThePictureIsThePlainOneAndTheCaptureHasNone) {
     Image(64, 40);
-    Noise(3);
+    Noise(*this, 3);
     gx = 30;
     gy = 9;
     for (bool fit : {false, true}) {
@@ -319,7 +306,7 @@ TEST_F(Blocks, TransparentSamplesLeaveTheTerminalsBackground) {
 
 TEST_F(Blocks, OnlyHalfBlocksAndLineFeedsAndTheCaptureIsThePlainOne) {
     Image(64, 40);
-    Noise(11);
+    Noise(*this, 11);
     for (bool fit : {false, true}) {
         for (std::int16_t f : {0, 1}) {
             for (ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {

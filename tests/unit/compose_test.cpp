@@ -1,20 +1,18 @@
-// Unit tests of --gif89a: the screen each stream composes, run through the whole program.
+// Unit tests of --gif89a: the screen each stream composes, read by the program's block loop.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "compose.h"
-#include "decode_bytes.h"
-#include "driver.h"
-#include "options.h"
-#include "program_exit.h"
+#include "base/fatal.h"
+#include "harness.h"
+#include "reader.h"
 #include "support.h"
-#include "viewer/picture.h"
+#include "viewer/sources.h"
 
 namespace {
 
@@ -22,42 +20,50 @@ namespace {
 using Colour = std::array<std::uint8_t, 4>;
 constexpr Colour Clear{0, 0, 0, 0};
 
-// Runs the program on the file with the given option words, leaving the viewer at once.
-// Answers the exit status; the report goes to *printed.
-int RunOn(const std::string& path, std::vector<std::string> words, std::string* printed = nullptr) {
-    ResetState();
-    static char quit[] = "/tmp/quibra-compose-quit-XXXXXX";
-    static bool made = false;
-    if (!made) {
-        const int fd = mkstemp(quit);
-        if (fd < 0 || write(fd, "q\n", 2) != 2) ADD_FAILURE() << "no file for standard input";
-        close(fd);
-        made = true;
-    }
-    if (std::freopen(quit, "r", stdin) == nullptr) ADD_FAILURE() << "standard input not reopened";
-    words.insert(words.begin(), "quibra");
-    words.push_back(path);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    int status = -1;
-    const std::string out = Printed([&] {
+// A stream read as the program reads it with --gif89a (or without, onto the classic canvas),
+// its block loop run, the picture it leaves kept; the viewer is not entered.
+struct Run {
+    PixelMemory memory;
+    StreamHead head;
+    std::unique_ptr<Decoder> decoder = std::make_unique<Decoder>();
+    std::unique_ptr<Reader> reader;
+    Composer* composer = nullptr;  // with --gif89a
+    int status = -1;               // 0 once the blocks are read, 1 after a fatal message
+    std::string printed;
+};
+
+std::unique_ptr<Run> RunOn(const Bytes& bytes, bool gif89a = true, std::uint64_t limit = 0) {
+    auto r = std::make_unique<Run>();
+    r->memory.limit = limit;
+    r->printed = Printed([&] {
+        const std::size_t at = ReadScreen(bytes.data(), bytes.size(), r->head);
+        if (at == 0) return;
         try {
-            status = QuibraMain(static_cast<int>(words.size()), argv.data());
-        } catch (const ProgramExit& e) {
-            status = e.status;
+            if (gif89a) {
+                auto reader = std::make_unique<Gif89aReader>(r->memory);
+                r->composer = &reader->Screen();
+                r->reader = std::move(reader);
+                r->decoder->longestString = 0;
+            } else {
+                r->reader = std::make_unique<ClassicReader>(r->memory);
+            }
+            r->reader->Allocate(r->head.gdesc);
+            std::FILE* fh = fmemopen(const_cast<std::uint8_t*>(bytes.data() + at), bytes.size() - at, "rb");
+            ReportPrinter report;
+            r->reader->ReadBlocks(fh, r->head, *r->decoder, report);
+            std::fclose(fh);
+            r->status = 0;
+        } catch (const ProgramEnd& e) {
+            r->status = e.status;
         }
     });
-    if (GIFfh != nullptr) std::fclose(GIFfh);
-    GIFfh = nullptr;
-    if (printed != nullptr) *printed = out;
-    return status;
+    return r;
 }
 
 // The pixel quibra shows at a screen position: the pixel's own colour, or transparent where
 // nothing has been drawn (the screen's background colour paints nothing).
-Colour Shown(std::uint32_t x, std::uint32_t y) {
-    const ScreenPixel& p = Screen[static_cast<std::size_t>(y) * gdesc.gd_Width + x];
+Colour Shown(const Run& r, std::uint32_t x, std::uint32_t y) {
+    const ScreenPixel& p = r.composer->Screen()[static_cast<std::size_t>(y) * r.head.gdesc.gd_Width + x];
     if (p.drawn == 0) return Clear;
     return {p.red, p.green, p.blue, 255};
 }
@@ -74,6 +80,8 @@ Bytes ReadAll(const std::string& command) {
 
 std::string Data(const std::string& name) { return std::string(QUIBRA_TEST_DATA) + "/" + name; }
 
+Bytes FileBytes(const std::string& name) { return ReadAll("cat " + Data(name)); }
+
 // Every pixel of the screen against ImageMagick's composite of the same file.
 TEST(Gif89a, ScreenIsImageMagicksComposite) {
     const struct {
@@ -86,28 +94,28 @@ TEST(Gif89a, ScreenIsImageMagicksComposite) {
     for (const auto& f : files) {
         const std::string expected = Data(std::string(f.name) + ".screen.rgba" + (f.compressed ? ".gz" : ""));
         const Bytes want = ReadAll((f.compressed ? "gzip -dc " : "cat ") + expected);
-        ASSERT_EQ(RunOn(Data(std::string(f.name) + ".gif"), {"--gif89a"}), 0) << f.name;
-        ASSERT_NE(Screen, nullptr) << f.name;
-        ASSERT_EQ(BitPlane, nullptr) << f.name << ": the classic canvas is not needed";
-        const std::uint32_t w = gdesc.gd_Width, h = gdesc.gd_Height;
+        const auto run = RunOn(FileBytes(std::string(f.name) + ".gif"));
+        ASSERT_EQ(run->status, 0) << f.name;
+        Composer& composer = *run->composer;
+        const std::uint32_t w = run->head.gdesc.gd_Width, h = run->head.gdesc.gd_Height;
         ASSERT_EQ(want.size(), std::size_t{w} * h * 4) << f.name;
         // The screen in one table as the viewer reads it, where the file left it in one (a single
         // opaque image does, an image over another through transparency does not), then the
         // same screen turned into colours.
-        EXPECT_EQ(OneTable.on, f.oneTable) << f.name;
-        const OneTablePicture oneTable{};
+        EXPECT_EQ(composer.InOneTable(), f.oneTable) << f.name;
         for (const bool inColours : {false, true}) {
-            if (inColours) ScreenToColours();
-            if (!inColours && !OneTable.on) continue;
+            if (inColours) composer.ScreenToColours();
+            if (!inColours && !composer.InOneTable()) continue;
+            const OneTablePicture oneTable(composer.Store());
             int wrong = 0;
             for (std::uint32_t y = 0; y < h; ++y) {
                 for (std::uint32_t x = 0; x < w; ++x) {
                     const std::uint8_t* c = &want[(std::size_t{y} * w + x) * 4];
-                    Colour seen = Shown(x, y);
+                    Colour seen = Shown(*run, x, y);
                     if (!inColours) {
                         const auto px = static_cast<std::int32_t>(x), py = static_cast<std::int32_t>(y);
-                        const RGB at = oneTable.At(px, py);
-                        seen = oneTable.Transparent(px, py) ? Clear : Colour{at.rgb_Red, at.rgb_Green, at.rgb_Blue, 255};
+                        const ::Colour at = oneTable.At(px, py);
+                        seen = oneTable.Transparent(px, py) ? Clear : Colour{at.red, at.green, at.blue, 255};
                     }
                     if (seen != Colour{c[0], c[1], c[2], c[3]} && ++wrong <= 3) {
                         ADD_FAILURE() << f.name << (inColours ? " in colours" : " in one table") << " differs at " << x
@@ -118,8 +126,6 @@ TEST(Gif89a, ScreenIsImageMagicksComposite) {
             EXPECT_EQ(wrong, 0) << f.name;
         }
     }
-    ResetState();
-    Opt = Options{};
 }
 
 // The screen picture's strings pass the classic decoder's limit: without the option, its
@@ -141,10 +147,9 @@ TEST(Gif89a, TheWideScreenHoldsStringsPastTheClassicLimit) {
         ++at;
     }
     plain.insert(plain.end(), bytes.begin() + static_cast<long>(at), bytes.end());
-    Opt = Options{};
-    printed = Printed([&] { DecodeGifBytes(plain.data(), plain.size()); });
+    Harness h;
+    printed = Printed([&] { DecodeGifBytes(h, plain.data(), plain.size()); });
     EXPECT_NE(printed.find("Corrupt GIF file (OutCount)"), std::string::npos) << printed;
-    ResetState();
 }
 
 // Hand-made streams of a four-colour screen: 0 grey, 1 red, 2 green, 3 blue (the background
@@ -185,29 +190,15 @@ Bytes Image(std::uint16_t left, std::uint16_t top, std::uint16_t w, std::uint16_
     return Bytes{','} + ImageBlock(left, top, w, h, 0, {}, 2, SubBlocks(PackCodes(codes)));
 }
 
-std::string WriteTemporary(const Bytes& bytes) {
-    char name[] = "/tmp/quibra-compose-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        ADD_FAILURE() << "no temporary file";
-    }
-    close(fd);
-    return name;
-}
-
-// The screen's colours, row after row, after the program ran on the stream with --gif89a.
+// The screen's colours, row after row, after the program read the stream with --gif89a.
 std::vector<Colour> Composed(const Bytes& stream) {
-    const std::string path = WriteTemporary(stream);
+    const auto run = RunOn(stream);
     std::vector<Colour> shown;
-    if (RunOn(path, {"--gif89a"}) == 0 && Screen != nullptr) {
-        ScreenToColours();
-        for (std::uint32_t y = 0; y < gdesc.gd_Height; ++y) {
-            for (std::uint32_t x = 0; x < gdesc.gd_Width; ++x) shown.push_back(Shown(x, y));
-        }
+    if (run->status != 0) return shown;
+    run->composer->ScreenToColours();
+    for (std::uint32_t y = 0; y < run->head.gdesc.gd_Height; ++y) {
+        for (std::uint32_t x = 0; x < run->head.gdesc.gd_Width; ++x) shown.push_back(Shown(*run, x, y));
     }
-    std::remove(path.c_str());
-    ResetState();
-    Opt = Options{};
     return shown;
 }
 
@@ -258,10 +249,9 @@ TEST(Gif89a, TheScreenInOneTableTurnsIntoColoursWhereItMust) {
                                     Image(0, 0, 1, 1, {2}) + Trailer, true, {Green, Red}},
     };
     for (const auto& c : cases) {
-        const std::string path = WriteTemporary(c.stream);
-        ASSERT_EQ(RunOn(path, {"--gif89a"}), 0) << c.what;
-        EXPECT_EQ(OneTable.on, c.oneTable) << c.what;
-        std::remove(path.c_str());
+        const auto run = RunOn(c.stream);
+        ASSERT_EQ(run->status, 0) << c.what;
+        EXPECT_EQ(run->composer->InOneTable(), c.oneTable) << c.what;
         EXPECT_EQ(Composed(c.stream), c.shown) << c.what;
     }
 }
@@ -328,7 +318,7 @@ TEST(Gif89a, ACutStreamShowsWhatWasDecoded) {
     for (std::size_t k = decoded; k < shown.size(); ++k) EXPECT_EQ(shown[k], Clear) << "pixel " << k;
 }
 
-// A canvas above CanvasByteLimit is refused as one that cannot be had: the classic canvas,
+// A canvas above the picture memory's limit is refused as one that cannot be had: the classic canvas,
 // the screen, and the screen together with what an image of disposal 3 keeps beside it.
 TEST(Gif89a, CanvasByteLimitRefusesLargerCanvases) {
     const Bytes still = Screen89(1000, 500) + Image(0, 0, 1, 1, {1}) + Trailer;
@@ -338,35 +328,29 @@ TEST(Gif89a, CanvasByteLimitRefusesLargerCanvases) {
     const struct {
         const char* what;
         const Bytes& stream;
-        std::vector<std::string> words;
+        bool gif89a;
         std::uint64_t limit;
         int status;
         bool oneTable = false;  // the screen held in one table at the end
     } cases[] = {
-        {"classic canvas over", classic, {}, 500 * 1001 + 500 * sizeof(void*) - 1, 1},
-        {"classic canvas at", classic, {}, 500 * 1001 + 500 * sizeof(void*), 0},
-        {"screen over", still, {"--gif89a"}, 4 * 500000 - 1, 1},
+        {"classic canvas over", classic, false, 500 * 1001 + 500 * sizeof(void*) - 1, 1},
+        {"classic canvas at", classic, false, 500 * 1001 + 500 * sizeof(void*), 0},
+        {"screen over", still, true, 4 * 500000 - 1, 1},
         // one table refused: no room for its indices beside the screen, so colours from the start
-        {"screen at", still, {"--gif89a"}, 4 * 500000, 0},
-        {"screen and one table's indices at", still, {"--gif89a"}, 5 * 500000, 0, true},
-        {"screen and kept rectangle over", keeps, {"--gif89a"}, 2 * 4 * 250000 - 1, 1},
-        {"screen and kept rectangle at", keeps, {"--gif89a"}, 2 * 4 * 250000, 0},
+        {"screen at", still, true, 4 * 500000, 0},
+        {"screen and one table's indices at", still, true, 5 * 500000, 0, true},
+        {"screen and kept rectangle over", keeps, true, 2 * 4 * 250000 - 1, 1},
+        {"screen and kept rectangle at", keeps, true, 2 * 4 * 250000, 0},
     };
     for (const auto& c : cases) {
-        const std::string path = WriteTemporary(c.stream);
-        CanvasByteLimit = c.limit;
-        std::string printed;
-        const int status = RunOn(path, c.words, &printed);
-        CanvasByteLimit = 0;
-        std::remove(path.c_str());
-        EXPECT_EQ(status, c.status) << c.what;
-        EXPECT_EQ(OneTable.on, c.oneTable) << c.what;
+        const auto run = RunOn(c.stream, c.gif89a, c.limit);
+        EXPECT_EQ(run->status, c.status) << c.what;
+        EXPECT_EQ(run->composer != nullptr && run->composer->InOneTable(), c.oneTable) << c.what;
         const std::string refused = "Not enough memory\n";
+        const std::string& printed = run->printed;
         const bool ends = printed.size() >= refused.size() && printed.compare(printed.size() - refused.size(), refused.size(), refused) == 0;
         EXPECT_EQ(ends, c.status == 1) << c.what << ": " << printed;
     }
-    ResetState();
-    Opt = Options{};
 }
 
 }  // namespace

@@ -3,12 +3,7 @@
 
 #include <cstring>
 
-#include "canvas.h"
-#include "driver.h"
-#include "gif/codereader.h"
-#include "gif/image.h"
-#include "gif/table.h"
-#include "gif/raster.h"
+#include "harness.h"
 #include "reference_decoder.h"
 #include "support.h"
 
@@ -18,26 +13,32 @@ using Codes = std::vector<std::pair<int, int>>;
 
 class Decoder : public testing::Test {
 protected:
-    void SetUp() override { ResetState(); }
+    // A fresh decoder and stream head, without a canvas.
+    void Reset() {
+        h_.decoder = std::make_unique<::Decoder>();
+        h_.head = StreamHead{};
+        h_.canvas.reset();
+    }
 
     // A screen of the given size without a global table, of 2^(bits+1) grey entries.
     void Screen(std::uint16_t w, std::uint16_t h, std::uint8_t colInfo) {
-        gdesc.gd_ColInfo = colInfo;
-        for (int i = 0; i < 256; ++i) GlobalColourTable[i] = RGB{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
-        NewCanvas(w, h);
+        h_.head.gdesc.gd_ColInfo = colInfo;
+        for (int i = 0; i < 256; ++i) h_.head.GlobalColourTable[i] = RGB{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
+        h_.NewCanvas(w, h);
     }
 
-    // Runs DoImage on the block; answer in result, output returned.
+    // Runs the image decoder on the block; answer in result, output returned.
     std::string Decode(std::FILE* fh) {
-        return Printed([&] { result = DoImage(fh); });
+        return Printed([&] { result = h_.DoImage(fh); });
     }
 
     std::vector<int> Row(int r, int from, int count) {
         std::vector<int> out;
-        for (int c = from; c < from + count; ++c) out.push_back(BitPlane[r][c]);
+        for (int c = from; c < from + count; ++c) out.push_back(h_.canvas->BitPlane[r][c]);
         return out;
     }
 
+    Harness h_;
     std::uint16_t result = 99;
 };
 
@@ -63,7 +64,7 @@ TEST_F(Decoder, ClearOneSixEndPlacesThreePixels) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(std::fgetc(fh), ';');
-    EXPECT_EQ(ImageNumber, 2U);
+    EXPECT_EQ(h_.decoder->ImageNumber, 2U);
 }
 
 TEST_F(Decoder, ReportLines) {
@@ -80,7 +81,7 @@ TEST_F(Decoder, ReportLines) {
     };
     Screen(4, 4, 0x01);
     for (const Case& c : cases) {
-        ImageNumber = 3;
+        h_.decoder->ImageNumber = 3;
         const std::string out = Decode(Stream(ImageBlock(c.left, c.top, c.width, c.height, c.info, {}, 2,
                                                          SubBlocks(PackCodes({{4, 3}, {1, 3}, {5, 3}})))));
         EXPECT_EQ(out, std::string("Image #3 encountered.\n") + c.line);
@@ -96,21 +97,21 @@ TEST_F(Decoder, LocalTableOf256EntriesAndTheEntriesAboveASmallerOne) {
                            ImageBlock(0, 0, 1, 1, 0x80, {9, 8, 7, 6, 5, 4}, 2, data));
     EXPECT_EQ(Decode(fh), "Image #1 encountered.\nXpos from 0 to 0, Ypos from 0 to 0, not interlaced.\n"
                           "Local colour map contains 256 entries.\n");
-    EXPECT_EQ(LocalColourTable[255].rgb_Blue, 255);
+    EXPECT_EQ(h_.decoder->LocalColourTable[255].rgb_Blue, 255);
     EXPECT_EQ(Decode(fh), "Image #2 encountered.\nXpos from 0 to 0, Ypos from 0 to 0, not interlaced.\n"
                           "Local colour map contains 2 entries.\n");
-    EXPECT_EQ(LocalColourTable[1].rgb_Red, 6);
-    EXPECT_EQ(LocalColourTable[2].rgb_Red, 2);  // kept from the first image
-    EXPECT_EQ(LocalColourTable[255].rgb_Green, 255);
+    EXPECT_EQ(h_.decoder->LocalColourTable[1].rgb_Red, 6);
+    EXPECT_EQ(h_.decoder->LocalColourTable[2].rgb_Red, 2);  // kept from the first image
+    EXPECT_EQ(h_.decoder->LocalColourTable[255].rgb_Green, 255);
 }
 
 TEST_F(Decoder, WithoutALocalTableTheScreenCountOfGlobalEntriesIsCopied) {
     Screen(2, 1, 0x03);  // 16 entries, no global table flag
-    for (auto& entry : LocalColourTable) entry = RGB{200, 200, 200};
+    for (auto& entry : h_.decoder->LocalColourTable) entry = RGB{200, 200, 200};
     Decode(Stream(ImageBlock(0, 0, 1, 1, 0, {}, 4, SubBlocks(PackCodes({{16, 5}, {15, 5}, {17, 5}})))));
-    EXPECT_EQ(LocalColourTable[15].rgb_Red, 15);
-    EXPECT_EQ(LocalColourTable[16].rgb_Red, 200);
-    EXPECT_EQ(BitPlane[0][0], 15);
+    EXPECT_EQ(h_.decoder->LocalColourTable[15].rgb_Red, 15);
+    EXPECT_EQ(h_.decoder->LocalColourTable[16].rgb_Red, 200);
+    EXPECT_EQ(h_.canvas->BitPlane[0][0], 15);
 }
 
 TEST_F(Decoder, CodeWidthGrowsRightAfterEntrySevenIsDefined) {
@@ -119,9 +120,9 @@ TEST_F(Decoder, CodeWidthGrowsRightAfterEntrySevenIsDefined) {
     Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes(codes)))));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Row(0, 0, 4), (std::vector<int>{1, 1, 1, 2}));
-    EXPECT_EQ(Prefix[7], 1);
-    EXPECT_EQ(Suffix[7], 1);
-    EXPECT_EQ(CodeSize, 4);
+    EXPECT_EQ(h_.decoder->tables.Prefix[7], 1);
+    EXPECT_EQ(h_.decoder->tables.Suffix[7], 1);
+    EXPECT_EQ(h_.decoder->reader.CodeSize, 4);
 }
 
 TEST_F(Decoder, CodesAboveTheFreeCodeRepeatThePreviousString) {
@@ -130,7 +131,7 @@ TEST_F(Decoder, CodesAboveTheFreeCodeRepeatThePreviousString) {
     Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {2, 3}, {7, 3}, {5, 3}})))));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{2, 2, 2}));
-    EXPECT_EQ(Prefix[6], 2);
+    EXPECT_EQ(h_.decoder->tables.Prefix[6], 2);
 }
 
 // The codes at the start of the data and right after a clear code, worked by hand, in the fast
@@ -174,11 +175,11 @@ TEST_F(Decoder, CodesAtTheStartAndAfterAClear) {
     for (const Case& c : cases) {
         for (const bool reference : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (reference ? " (reference decoder)" : ""));
-            ResetState();
+            Reset();
             Screen(8, 1, 0x01);
-            std::memset(BitPlane[0], 9, 9);
+            std::memset(h_.canvas->BitPlane[0], 9, 9);
             std::FILE* fh = Stream(ImageBlock(0, 0, 8, 1, 0, {}, 2, c.data));
-            const std::string out = Printed([&] { result = reference ? ReferenceDoImage(fh) : DoImage(fh); });
+            const std::string out = Printed([&] { result = reference ? ReferenceDoImage(h_, fh) : h_.DoImage(fh); });
             EXPECT_EQ(out, "Image #1 encountered.\nXpos from 0 to 7, Ypos from 0 to 0, not interlaced.\n" + c.message);
             EXPECT_EQ(result, c.answer);
             EXPECT_EQ(std::fgetc(fh), c.next);
@@ -195,10 +196,10 @@ TEST_F(Decoder, PixelValuesLieBelowBothTheColourCountAndTheClearCode) {
     EXPECT_EQ(Row(0, 0, 4), (std::vector<int>{1, 1, 1, 1}));
 
     // 2 colours with minimum code size 2: code 3 is expanded through the tables it finds.
-    ResetState();
+    Reset();
     Screen(4, 1, 0x00);
-    Prefix[3] = 1;
-    Suffix[3] = 0;
+    h_.decoder->tables.Prefix[3] = 1;
+    h_.decoder->tables.Suffix[3] = 0;
     Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {1, 3}, {3, 3}, {5, 3}})))));
     EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{1, 1, 0}));
 }
@@ -208,13 +209,13 @@ TEST_F(Decoder, StackLimitAllowsStringsOf1026PixelsAndRefuses1027) {
     const int placed = 1 + (2 + 1026) * 1025 / 2;
     for (int last : {1030, 1031}) {
         SCOPED_TRACE(last);
-        ResetState();
+        Reset();
         Screen(1024, 1024, 0x01);
-        std::memset(BitPlane[0], 3, 1025 * 1024);
+        std::memset(h_.canvas->BitPlane[0], 3, 1025 * 1024);
         const std::string out = Decode(Stream(ImageBlock(0, 0, 1024, 1024, 0, {}, 2, SubBlocks(PackCodes(RunOfZeros(last))))));
-        EXPECT_EQ(Ypos * 1024 + Xpos, placed);
-        EXPECT_EQ(BitPlane[(placed - 1) / 1024][(placed - 1) % 1024], 0);
-        EXPECT_EQ(BitPlane[placed / 1024][placed % 1024], 3);
+        EXPECT_EQ(h_.decoder->raster.Ypos * 1024 + h_.decoder->raster.Xpos, placed);
+        EXPECT_EQ(h_.canvas->BitPlane[(placed - 1) / 1024][(placed - 1) % 1024], 0);
+        EXPECT_EQ(h_.canvas->BitPlane[placed / 1024][placed % 1024], 3);
         if (last == 1030) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(out.find("Corrupt"), std::string::npos);
@@ -254,7 +255,7 @@ TEST_F(Decoder, EndOfTheData) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetState();
+        Reset();
         Screen(4, 1, 0x01);
         std::FILE* fh = Stream(ImageBlock(0, 0, 4, 1, 0, {}, c.minCodeSize, c.data));
         const std::string out = Decode(fh);
@@ -273,12 +274,12 @@ TEST_F(Decoder, MinimumCodeSizeAbove11IsRefused) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(std::fgetc(fh), 0x01);  // no data sub-block was read
 
-    ResetState();
+    Reset();
     Screen(4, 1, 0x07);
     // Size 11: 12-bit codes from the start, clear code 2048.
     Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 11, SubBlocks(PackCodes({{2048, 12}, {7, 12}, {2049, 12}})))));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(BitPlane[0][0], 7);
+    EXPECT_EQ(h_.canvas->BitPlane[0][0], 7);
 }
 
 TEST_F(Decoder, AFullTableKeepsDecodingAtTwelveBits) {
@@ -298,8 +299,8 @@ TEST_F(Decoder, AFullTableKeepsDecodingAtTwelveBits) {
     EXPECT_EQ(result, 0);
     const int n = 1 + 4090;
     EXPECT_EQ(Row(0, n - 1, 4), (std::vector<int>{2, 3, 1, 2}));
-    EXPECT_EQ(Xpos, n + 3);
-    EXPECT_EQ(Prefix[4095], 2);
+    EXPECT_EQ(h_.decoder->raster.Xpos, n + 3);
+    EXPECT_EQ(h_.decoder->tables.Prefix[4095], 2);
 }
 
 // Loop in the tables: a chain through Prefix that comes back to itself is a string too long,
@@ -307,12 +308,12 @@ TEST_F(Decoder, AFullTableKeepsDecodingAtTwelveBits) {
 TEST_F(Decoder, LoopInTheTablesIsAStringTooLong) {
     for (const int longest : {1026, 0}) {
         SCOPED_TRACE(longest);
-        ResetState();
-        ::Setup.longestString = static_cast<std::uint16_t>(longest);
+        Reset();
+        h_.decoder->longestString = static_cast<std::uint16_t>(longest);
         Screen(4, 1, 0x00);  // 2 colours, minimum code size 2: code 3 is expanded through the tables
-        Prefix[3] = 3;
-        Suffix[3] = 1;
-        std::memset(BitPlane[0], 9, 5);
+        h_.decoder->tables.Prefix[3] = 3;
+        h_.decoder->tables.Suffix[3] = 1;
+        std::memset(h_.canvas->BitPlane[0], 9, 5);
         const std::string out =
             Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {0, 3}, {3, 3}, {5, 3}})))));
         EXPECT_EQ(result, 1);
@@ -320,7 +321,7 @@ TEST_F(Decoder, LoopInTheTablesIsAStringTooLong) {
                        "\nCorrupt GIF file (OutCount)\n");
         EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{0, 9, 9}));  // none of the looping string is placed
     }
-    ResetState();
+    Reset();
 }
 
 }  // namespace

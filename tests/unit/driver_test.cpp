@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "driver.h"
+#include "gif/gif.h"
 #include "options.h"
-#include "program_exit.h"
 #include "support.h"
 
 namespace {
@@ -83,13 +83,12 @@ struct Expected {
     bool blocks;
 };
 
-void ExpectOptions(const Expected& e, const char* what) {
-    EXPECT_EQ(Opt.gif89a, e.gif89a) << what;
-    EXPECT_EQ(Opt.fit, e.fit) << what;
-    EXPECT_EQ(Opt.keys, e.keys) << what;
-    EXPECT_EQ(Opt.colour, e.colour) << what;
-    EXPECT_EQ(Opt.blocks, e.blocks) << what;
-    EXPECT_FALSE(Opt.sizeFromTerminal) << what;
+void ExpectOptions(const Options& read, const Expected& e, const char* what) {
+    EXPECT_EQ(read.gif89a, e.gif89a) << what;
+    EXPECT_EQ(read.fit, e.fit) << what;
+    EXPECT_EQ(read.keys, e.keys) << what;
+    EXPECT_EQ(read.colour, e.colour) << what;
+    EXPECT_EQ(read.blocks, e.blocks) << what;
 }
 
 TEST(ReadOptions, OptionWordsBeforeTheFileName) {
@@ -133,8 +132,9 @@ TEST(ReadOptions, OptionWordsBeforeTheFileName) {
     words.reserve(std::size(cases));  // the words' texts must stay where they are
     for (const Case& c : cases) {
         words.emplace_back(c.words);
-        Opt = Options{};
-        read.emplace_back(ReadOptions(words.back().argc(), words.back().argv.data()), Opt);
+        Options options;
+        const OptionWords outcome = ReadOptions(words.back().argc(), words.back().argv.data(), options);
+        read.emplace_back(outcome, options);
     }
     dup2(saved, STDOUT_FILENO);
     close(saved);
@@ -146,10 +146,8 @@ TEST(ReadOptions, OptionWordsBeforeTheFileName) {
         if (c.outcome == OptionOutcome::Unknown) {
             EXPECT_STREQ(read[k].first.word, words[k].argv[c.first]) << what;
         }
-        Opt = read[k].second;
-        ExpectOptions(c.options, what.c_str());
+        ExpectOptions(read[k].second, c.options, what.c_str());
     }
-    Opt = Options{};
 }
 
 TEST(ReadOptions, ColourAloneFollowsColorterm) {
@@ -162,11 +160,10 @@ TEST(ReadOptions, ColourAloneFollowsColorterm) {
     for (const auto& c : cases) {
         const Environment colourterm("COLORTERM", c.colourterm);
         Words words({"--colour", "f.gif"});
-        Opt = Options{};
-        ReadOptions(words.argc(), words.argv.data());
-        EXPECT_EQ(Opt.colour, c.mode) << (c.colourterm != nullptr ? c.colourterm : "(unset)");
+        Options options;
+        ReadOptions(words.argc(), words.argv.data(), options);
+        EXPECT_EQ(options.colour, c.mode) << (c.colourterm != nullptr ? c.colourterm : "(unset)");
     }
-    Opt = Options{};
 }
 
 // --modern with standard output on a pseudo-terminal, for the TERM and locale given.
@@ -180,14 +177,12 @@ Options ModernAtATerminal(const char* term, const char* lang, const char* words0
     const int saved = dup(STDOUT_FILENO);
     dup2(slave, STDOUT_FILENO);
     Words words({words0, words1});
-    Opt = Options{};
-    ReadOptions(words.argc(), words.argv.data());
+    Options read;
+    ReadOptions(words.argc(), words.argv.data(), read);
     dup2(saved, STDOUT_FILENO);
     close(saved);
     close(slave);
     close(master);
-    const Options read = Opt;
-    Opt = Options{};
     return read;
 }
 
@@ -217,19 +212,12 @@ TEST(ReadOptions, ModernColoursOnlyAColourTerminal) {
     EXPECT_FALSE(chosen.blocks);
 }
 
-TEST(QuibraMain, AFatalMessageEndsThroughTheExitHook) {
+TEST(QuibraMain, AFatalMessageEndsTheRunWithStatusOne) {
     Words words({"--gif89a"});
     int status = -1;
-    const std::string out = Printed([&] {
-        try {
-            QuibraMain(words.argc(), words.argv.data());
-        } catch (const ProgramExit& e) {
-            status = e.status;
-        }
-    });
+    const std::string out = Printed([&] { status = QuibraMain(words.argc(), words.argv.data()); });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "quibra(1.9) use: quibra name.gif <output width> <output height>\n");
-    Opt = Options{};
 }
 
 TEST(QuibraMain, VersionAnswersZero) {

@@ -7,10 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "canvas.h"
-#include "decode_bytes.h"
-#include "gif/image.h"
-#include "gif/table.h"
+#include "harness.h"
 #include "support.h"
 
 namespace {
@@ -23,10 +20,10 @@ Bytes ReadAll(const std::string& path) {
 }
 
 // Decodes every image block of the file onto the canvas.
-void DecodeFile(const std::string& path) {
+void DecodeFile(Harness& h, const std::string& path) {
     const Bytes bytes = ReadAll(path);
     int images = 0;
-    Printed([&] { images = DecodeGifBytes(bytes.data(), bytes.size()); });
+    Printed([&] { images = DecodeGifBytes(h, bytes.data(), bytes.size()); });
     ASSERT_GT(images, 0);
 }
 
@@ -34,7 +31,11 @@ class EncoderFile : public testing::TestWithParam<const char*> {};
 
 TEST_P(EncoderFile, DecodesToThePixelsTheEncoderWrote) {
     const std::string name = GetParam();
-    DecodeFile(DataPath(name + ".gif"));
+    Harness decoded;
+    DecodeFile(decoded, DataPath(name + ".gif"));
+    const GIFdescriptor& gdesc = decoded.head.gdesc;
+    const RGB* LocalColourTable = decoded.decoder->LocalColourTable;
+    std::uint8_t* const* BitPlane = decoded.canvas->BitPlane;
     const Bytes rgb = ReadAll(DataPath(name + ".rgb"));
     std::istringstream geom(std::string(std::istreambuf_iterator<char>(std::ifstream(DataPath(name + ".geom")).rdbuf()), {}));
 
@@ -71,6 +72,6 @@ TEST_P(EncoderFile, DecodesToThePixelsTheEncoderWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EncoderFile,
                          testing::Values("two", "four", "shapes16", "interlaced", "interlaced64", "noise256",
-                                         "offset", "multi", "w96", "w100", "w95"));
+                                         "offset", "multi", "w96", "w100", "w95", "no-clear"));
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "canvas.h"
-#include "driver.h"
 #include "options.h"
 #include "support.h"
 #include "view_fixture.h"
@@ -15,15 +13,7 @@ namespace {
 
 class Fit : public ViewTest {
 protected:
-    void SetUp() override {
-        ResetState();
-        Opt = Options{};
-        Opt.fit = true;
-    }
-    void TearDown() override {
-        Opt = Options{};
-        Screen = nullptr;
-    }
+    void SetUp() override { Opt.fit = true; }
     // A w by h image filling its screen; index i is the grey (i, i, i).
     void Image(std::uint16_t w, std::uint16_t h) {
         ViewTest::Image(w, h);
@@ -193,7 +183,6 @@ TEST_F(Fit, FocusStretchAndItsRedrawAgreeWithAFreshPass) {
 TEST_F(Fit, PixelsOfAnImagePastTheScreenCountAsIndexZero) {
     // a 4 by 2 image at column 1 of a 3 by 2 screen: its columns 0 to 2 lie on canvas columns
     // 1 to 3 (3 is the closing cell), its column 3 off the canvas
-    ReleaseCanvas();
     NewCanvas(3, 2);
     idesc = ImageDesc{1, 0, 4, 2, 0};
     LocalColourTable[0] = RGB{0, 0, 0};
@@ -268,8 +257,6 @@ TEST_F(Fit, TheComposedScreenIsThePictureAndIsBlackWhereNothingIsDrawn) {
     std::vector<ScreenPixel> screen(6, ScreenPixel{0, 0, 0, 0});
     screen[0] = ScreenPixel{255, 255, 255, 1};
     screen[2] = ScreenPixel{100, 100, 100, 1};  // "i"
-    gdesc.gd_BackGround = 7;
-    GlobalColourTable[7] = RGB{200, 200, 200};  // the background colour paints nothing
     Screen = screen.data();
     Opt.gif89a = true;
     gx = 3;

@@ -4,22 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "canvas.h"
-#include "driver.h"
 #include "support.h"
 #include "view_fixture.h"
 #include "viewer/viewer.h"
 
 namespace {
 
-class Render : public ViewTest {
-protected:
-    // An image of the given size filling a screen of that size, every cell index 0.
-    void Image(std::uint16_t w, std::uint16_t h) {
-        ResetState();
-        ViewTest::Image(w, h);
-    }
-};
+class Render : public ViewTest {};
 
 TEST_F(Render, CellsPerLineAndLinesPerPass) {
     struct Case {
@@ -91,19 +82,19 @@ TEST_F(Render, MixesAndRamps) {
 
 // Brightness of one 2 by 4 focus cell whose grey samples are given line by line.
 std::int16_t CellMean(const std::vector<std::uint8_t>& samples, std::int16_t dx, std::int16_t dy) {
-    ResetState();
-    NewCanvas(static_cast<std::uint16_t>(dx), static_cast<std::uint16_t>(dy));
-    idesc = ImageDesc{0, 0, 1, 1, 0};  // one cell a line, one line a pass
-    for (int i = 0; i < 256; ++i) LocalColourTable[i] = RGB{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
+    PassHarness p;
+    p.NewCanvas(static_cast<std::uint16_t>(dx), static_cast<std::uint16_t>(dy));
+    p.idesc = ImageDesc{0, 0, 1, 1, 0};  // one cell a line, one line a pass
+    for (int i = 0; i < 256; ++i) p.LocalColourTable[i] = RGB{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
     for (std::size_t k = 0; k < samples.size(); ++k)
-        BitPlane[k / static_cast<std::size_t>(dx)][k % static_cast<std::size_t>(dx)] = samples[k];
-    ViewState vs;
+        p.BitPlane[k / static_cast<std::size_t>(dx)][k % static_cast<std::size_t>(dx)] = samples[k];
+    ViewState& vs = p.vs;
     vs.f = 1;
     vs.adj = 1;
     vs.top = 0;
     vs.dx = dx;
     vs.dy = dy;
-    RenderPass(vs);
+    p.Pass();
     EXPECT_EQ(vs.top, vs.bot);
     return vs.bot;
 }
@@ -160,7 +151,6 @@ TEST_F(Render, MeasuringAllBlackAndAllWhite) {
 
 TEST_F(Render, SamplesOffTheCanvasCountAsIndexZero) {
     // A 4 by 2 image at the bottom right of a 6 by 3 screen; the view reaches past both edges.
-    ResetState();
     NewCanvas(6, 3);
     idesc = ImageDesc{2, 1, 4, 2, 0};
     LocalColourTable[0] = RGB{0, 0, 0};

@@ -3,12 +3,7 @@
 
 #include <cstring>
 
-#include "canvas.h"
-#include "driver.h"
-#include "gif/codereader.h"
-#include "gif/image.h"
-#include "gif/table.h"
-#include "gif/raster.h"
+#include "harness.h"
 #include "support.h"
 
 namespace {
@@ -22,9 +17,14 @@ struct HandedRow {
 };
 std::vector<HandedRow> Handed;
 
-void Receive(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) {
-    Handed.push_back(HandedRow{row, std::vector<int>(pixels, pixels + count)});
-}
+// Takes each row handed over, without a canvas.
+class Receiver : public RowSink {
+public:
+    void Image(const ImageDesc&, const RGB*) override {}
+    void Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) override {
+        Handed.push_back(HandedRow{row, std::vector<int>(pixels, pixels + count)});
+    }
+};
 
 // Codes that place the given pixel values one code each, after a clear code, with the code
 // width following the entries they define (as a decoder widens it).
@@ -76,22 +76,30 @@ Codes RunOfZeros(int longest) {
 
 class DecoderSetupTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ResetState();
+    void SetUp() override { Reset(); }
+
+    // A fresh decoder and stream head, no canvas, and the rows kept on the canvas.
+    void Reset() {
+        h_.decoder = std::make_unique<::Decoder>();
+        h_.head = StreamHead{};
+        h_.canvas.reset();
+        rows_ = nullptr;
         Handed.clear();
     }
-    void TearDown() override { ResetState(); }
 
     std::string Decode(const Bytes& block) {
         std::FILE* fh = Stream(block);
-        return Printed([&] { result = DoImage(fh); });
+        return Printed([&] { result = h_.DoImage(fh, rows_); });
     }
+    Harness h_;
+    Receiver receiver_;
+    RowSink* rows_ = nullptr;  // where the rows go, when not onto the canvas
     std::uint16_t result = 99;
 };
 
 TEST_F(DecoderSetupTest, LongestStringLimitsTheStringsPlaced) {
     struct Case {
-        int limit;    // ::Setup.longestString
+        int limit;    // the decoder's longest string
         int longest;  // the longest string of the run, in pixels
         bool placed;  // whether that string is placed (else the run stops at the first over the limit)
     };
@@ -101,21 +109,20 @@ TEST_F(DecoderSetupTest, LongestStringLimitsTheStringsPlaced) {
     for (const bool rows : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.longest) + (rows ? " rows" : " canvas"));
-            ResetState();
-            Handed.clear();
-            ::Setup.longestString = static_cast<std::uint16_t>(c.limit);
+            Reset();
+            h_.decoder->longestString = static_cast<std::uint16_t>(c.limit);
             // Pixels placed: 1 + 2 + ... up to the last string placed.
             const int last = c.placed ? c.longest : c.limit;
             const long placed = 1 + (2L + last) * (last - 1) / 2;
-            gdesc.gd_ColInfo = 0x01;
+            h_.head.gdesc.gd_ColInfo = 0x01;
             if (rows) {
-                ::Setup.rowDone = Receive;
+                rows_ = &receiver_;
             } else {
-                NewCanvas(4096, 2048);
-                std::memset(BitPlane[0], 3, 4097 * 2048);
+                h_.NewCanvas(4096, 2048);
+                std::memset(h_.canvas->BitPlane[0], 3, 4097 * 2048);
             }
             const std::string out = Decode(ImageBlock(0, 0, 4096, 2048, 0, {}, 2, SubBlocks(PackCodes(RunOfZeros(c.longest)))));
-            EXPECT_EQ(Ypos * 4096L + Xpos, placed);
+            EXPECT_EQ(h_.decoder->raster.Ypos * 4096L + h_.decoder->raster.Xpos, placed);
             EXPECT_EQ(result, c.placed ? 0 : 1);
             EXPECT_EQ(out.find("\nCorrupt GIF file (OutCount)\n") != std::string::npos, !c.placed);
             if (rows) {
@@ -126,8 +133,8 @@ TEST_F(DecoderSetupTest, LongestStringLimitsTheStringsPlaced) {
                     EXPECT_EQ(Handed[r].pixels, std::vector<int>(expected, 0));
                 }
             } else {
-                EXPECT_EQ(BitPlane[(placed - 1) / 4096][(placed - 1) % 4096], 0);
-                EXPECT_EQ(BitPlane[placed / 4096][placed % 4096], 3);
+                EXPECT_EQ(h_.canvas->BitPlane[(placed - 1) / 4096][(placed - 1) % 4096], 0);
+                EXPECT_EQ(h_.canvas->BitPlane[placed / 4096][placed % 4096], 3);
             }
         }
     }
@@ -160,10 +167,9 @@ TEST_F(DecoderSetupTest, RowsAreHandedOverInTheOrderTheyAreDecoded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetState();
-        Handed.clear();
-        ::Setup.rowDone = Receive;
-        gdesc.gd_ColInfo = 0x07;  // 256 colours: every pixel its own value; no canvas at all
+        Reset();
+        rows_ = &receiver_;
+        h_.head.gdesc.gd_ColInfo = 0x07;  // 256 colours: every pixel its own value; no canvas at all
         Codes codes = PixelCodes(8, Count(c.pixels));
         if (c.endCode) codes.push_back({257, WidthAfter(codes, 8)});
         // without the end code the terminator comes while a code still needs bits
@@ -182,8 +188,8 @@ TEST_F(DecoderSetupTest, RowsAreHandedOverInTheOrderTheyAreDecoded) {
 }
 
 TEST_F(DecoderSetupTest, ARowCutByAReadFailureIsHandedOverAsFarAsItCame) {
-    ::Setup.rowDone = Receive;
-    gdesc.gd_ColInfo = 0x07;
+    rows_ = &receiver_;
+    h_.head.gdesc.gd_ColInfo = 0x07;
     const Bytes data = PackCodes(PixelCodes(8, Count(5)));  // 6 codes of 9 bits: 7 bytes
     // the next sub-block announces more bytes than the stream holds
     const std::string out = Decode(ImageBlock(0, 0, 4, 4, 0, {}, 8, SubBlocks(data, 255, false) + Bytes{40, 1, 2}));

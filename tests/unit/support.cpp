@@ -6,12 +6,6 @@
 #include <cstring>
 #include <list>
 
-#include "canvas.h"
-#include "driver.h"
-#include "gif/codereader.h"
-#include "gif/image.h"
-#include "gif/table.h"
-#include "gif/raster.h"
 
 std::FILE* Stream(const Bytes& bytes) {
     static std::list<Bytes> keep;
@@ -21,12 +15,6 @@ std::FILE* Stream(const Bytes& bytes) {
     }
     keep.push_back(bytes);
     return fmemopen(keep.back().data(), keep.back().size(), "rb");
-}
-
-void NewCanvas(std::uint16_t width, std::uint16_t height) {
-    gdesc.gd_Width = width;
-    gdesc.gd_Height = height;
-    AllocateCanvas();
 }
 
 std::string Printed(const std::function<void()>& fn) {

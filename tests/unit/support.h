@@ -13,11 +13,6 @@ using Bytes = std::vector<std::uint8_t>;
 // A read-only stream over the bytes (kept alive for the rest of the test program).
 std::FILE* Stream(const Bytes& bytes);
 
-#include "program_state.h"
-
-// A fresh zero-filled canvas of the given logical screen size.
-void NewCanvas(std::uint16_t width, std::uint16_t height);
-
 // Standard output printed while fn runs.
 std::string Printed(const std::function<void()>& fn);
 

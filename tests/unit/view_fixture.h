@@ -1,4 +1,5 @@
-// A fixture for tests of the render pass: a picture on the canvas, a view, and its printed passes.
+// A fixture for tests of the render pass: a picture on the canvas (or a composed screen), a
+// view, the options, and its printed passes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,20 +8,63 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
+#include "harness.h"
+#include "options.h"
+#include "picture/canvas.h"
 #include "support.h"
+#include "viewer/capture.h"
+#include "viewer/geometry.h"
+#include "viewer/render.h"
+#include "viewer/screen.h"
 #include "viewer/viewer.h"
 
-class ViewTest : public testing::Test {
-protected:
+// The picture, the view and the options that passes are drawn from, by the names the program
+// knows them by, with the passes printed.
+class PassHarness {
+public:
+    // A picture of colours over Screen, the size of the canvas, as the composed screen is.
+    class ScreenOf : public Picture {
+    public:
+        ScreenOf(const ScreenPixel* pixels, const GIFdescriptor& gdesc) : pixels_(pixels), gdesc_(gdesc) {}
+        PictureStore Store() const override {
+            PictureStore s;
+            s.layout = Layout::Colours;
+            s.width = gdesc_.gd_Width;
+            s.height = gdesc_.gd_Height;
+            s.pixels = pixels_;
+            return s;
+        }
+
+    private:
+        const ScreenPixel* pixels_;
+        GIFdescriptor gdesc_;
+    };
+
     // An image of the given size filling a screen of that size, every cell index 0.
     void Image(std::uint16_t w, std::uint16_t h) {
-        ReleaseCanvas();
         NewCanvas(w, h);
         idesc = ImageDesc{0, 0, w, h, 0};
     }
-    std::string Pass() {
-        return Printed([&] { RenderPass(vs); });
+    // A fresh zero-filled canvas of the given logical screen size.
+    void NewCanvas(std::uint16_t w, std::uint16_t h) {
+        h_.NewCanvas(w, h);
+        BitPlane = h_.canvas->BitPlane;
+    }
+
+    // The picture a pass draws: with --gif89a and a screen, the screen; else the last image.
+    PictureStore Store() {
+        if (Opt.gif89a && Screen != nullptr) return ScreenOf(Screen, h_.head.gdesc).Store();
+        return ClassicPicture(*h_.canvas, idesc, LocalColourTable).Store();
+    }
+
+    std::string Pass(bool capturing = false) {
+        vs.gx = gx;
+        vs.gy = gy;
+        const ViewerSetup setup = SetupFor(Opt, false);
+        const ClassicPicture classic(*h_.canvas, idesc, LocalColourTable);
+        const ScreenOf composed(Screen, h_.head.gdesc);
+        const Picture& picture = Opt.gif89a && Screen != nullptr ? static_cast<const Picture&>(composed) : classic;
+        return Printed([&] { RenderPass(vs, Drawing{picture, setup, screen, capture}, capturing); });
     }
     // A measuring pass, which prints nothing, then the drawing pass after it.
     std::string Focus() {
@@ -32,6 +76,21 @@ protected:
         vs.adj = 0;
         return Pass();
     }
+
+    // The geometry of --fit at the output size gx by gy (nothing without the option).
+    void FitFirstView(ViewState& v) {
+        v.gx = gx;
+        v.gy = gy;
+        v.fit = FitPlace{};
+        if (Opt.fit) FitView{}.FirstView(v, Store());
+    }
+    void FitZoomIn(ViewState& v) {
+        if (v.fit.on) FitView{}.ZoomIn(v, Store());
+    }
+    void FitPan(ViewState& v, int across, int down) {
+        if (v.fit.on) FitView{}.Pan(v, Store(), across, down);
+    }
+
     // Characters on each line of a printed pass.
     static std::vector<std::size_t> LineLengths(const std::string& out) {
         std::vector<std::size_t> lengths;
@@ -42,5 +101,19 @@ protected:
         }
         return lengths;
     }
+
+    Harness h_;
     ViewState vs;
+    // What the pass draws from, by the names the program knows them by.
+    ImageDesc idesc{};
+    RGB LocalColourTable[MaxColours]{};
+    std::uint8_t** BitPlane = nullptr;
+    ScreenPixel* Screen = nullptr;  // with Opt.gif89a, the composed screen in place of the canvas
+    Options Opt;
+    std::int16_t gx = 79;
+    std::int16_t gy = 24;
+    ViewScreen screen;
+    Capture capture{screen};
 };
+
+class ViewTest : public testing::Test, public PassHarness {};

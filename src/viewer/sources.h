@@ -1,4 +1,5 @@
-// Where a render pass takes its pixels from: the last image on the canvas, or the composed screen.
+// Where a render pass takes its pixels from, for each layout of the picture: the last image on
+// the classic canvas, the composed screen in one table, and a picture of colours.
 #pragma once
 
 #include <algorithm>
@@ -6,69 +7,65 @@
 #include <cstdint>
 #include <vector>
 
-#include "../canvas.h"
-#include "../compose.h"
-#include "../wrap16.h"
+#include "../base/wrap16.h"
+#include "../picture/picture.h"
 #include "cellpass.h"
 
 // The brightness of a colour: the mean of its three components, truncated.
-constexpr std::uint8_t Brightness(const RGB& c) {
-    return static_cast<std::uint8_t>((c.rgb_Red + c.rgb_Green + c.rgb_Blue) / 3);
-}
+constexpr std::uint8_t Brightness(const Colour& c) { return static_cast<std::uint8_t>((c.red + c.green + c.blue) / 3); }
 
 // A colour and its brightness in four 16-bit lanes of one word (red, green, blue, brightness),
 // so that up to PackedRun pixels of a row are summed with one addition each.
-constexpr std::uint64_t Packed(const RGB& c) {
-    return std::uint64_t{c.rgb_Red} | std::uint64_t{c.rgb_Green} << 16 | std::uint64_t{c.rgb_Blue} << 32 |
+constexpr std::uint64_t Packed(const Colour& c) {
+    return std::uint64_t{c.red} | std::uint64_t{c.green} << 16 | std::uint64_t{c.blue} << 32 |
            std::uint64_t{Brightness(c)} << 48;
 }
 inline constexpr std::int32_t PackedRun = 257;  // 257 * 255 is the largest sum a lane holds
 
-// The last image's rectangle on the canvas, read through LocalColourTable. View positions count
+// The last image's rectangle on the canvas, read through its colour table. View positions count
 // from the image's top-left corner; a position off the canvas counts as colour index 0.
 class CanvasPicture {
 public:
     using Pixel = std::uint8_t;
     static constexpr bool MayBeTransparent = false;
 
+    explicit CanvasPicture(const PictureStore& store) : s_(store) {}
+
     // The lookup tables that summing rows of pixels needs; the sample-by-sample path needs none.
     void PrepareRows() {
-        for (int i = 0; i < MaxColours; ++i) {
-            brightness_[i] = Brightness(LocalColourTable[i]);
-            packed_[i] = Packed(LocalColourTable[i]);
+        for (int i = 0; i < 256; ++i) {
+            brightness_[i] = Brightness(s_.table[i]);
+            packed_[i] = Packed(s_.table[i]);
         }
     }
 
-    std::int32_t Width() const { return idesc.id_Width; }
-    std::int32_t Height() const { return idesc.id_Height; }
+    std::int32_t Width() const { return static_cast<std::int32_t>(s_.width); }
+    std::int32_t Height() const { return static_cast<std::int32_t>(s_.height); }
 
     // The sample at view position (x, y), both taken as 16-bit values.
-    const RGB& At(std::int32_t x, std::int32_t y) const {
-        const std::uint16_t row = add_unsigned16(as_unsigned16(y), idesc.id_Top);
-        const std::uint16_t column = add_unsigned16(as_unsigned16(x), idesc.id_Left);
-        const std::uint8_t index =
-            (row < gdesc.gd_Height && column <= gdesc.gd_Width) ? BitPlane[row][column] : 0;
-        return LocalColourTable[index];
+    const Colour& At(std::int32_t x, std::int32_t y) const {
+        const std::uint16_t row = add_unsigned16(as_unsigned16(y), s_.top);
+        const std::uint16_t column = add_unsigned16(as_unsigned16(x), s_.left);
+        const std::uint8_t index = (row < s_.canvasHeight && column <= s_.canvasWidth) ? s_.rows[row][column] : 0;
+        return s_.table[index];
     }
 
     // What a cell below or beside the picture shows: colour index 0, as off the canvas.
-    const RGB& Outside() const { return LocalColourTable[0]; }
+    const Colour& Outside() const { return s_.table[0]; }
     bool Transparent(std::int32_t, std::int32_t) const { return false; }
 
     // The pixels of picture row y (0 <= y < Height()), indexable by picture column. Straight
     // into the canvas where the whole row lies on it; else a copy in which the pixels of an
     // image past the screen count as index 0.
     const Pixel* Row(std::int32_t y) {
-        const std::uint16_t row = add_unsigned16(as_unsigned16(y), idesc.id_Top);
+        const std::uint16_t row = add_unsigned16(as_unsigned16(y), s_.top);
         const std::int32_t width = Width();
-        if (row < gdesc.gd_Height && std::int32_t{idesc.id_Left} + width - 1 <= gdesc.gd_Width) {
-            return BitPlane[row] + idesc.id_Left;
-        }
+        if (row < s_.canvasHeight && std::int32_t{s_.left} + width - 1 <= s_.canvasWidth) return s_.rows[row] + s_.left;
         scratch_.assign(static_cast<std::size_t>(width), 0);
-        if (row < gdesc.gd_Height) {
+        if (row < s_.canvasHeight) {
             for (std::int32_t x = 0; x < width; ++x) {
-                const std::uint16_t column = add_unsigned16(as_unsigned16(x), idesc.id_Left);
-                if (column <= gdesc.gd_Width) scratch_[static_cast<std::size_t>(x)] = BitPlane[row][column];
+                const std::uint16_t column = add_unsigned16(as_unsigned16(x), s_.left);
+                if (column <= s_.canvasWidth) scratch_[static_cast<std::size_t>(x)] = s_.rows[row][column];
             }
         }
         return scratch_.data();
@@ -91,40 +88,44 @@ public:
     }
 
 private:
-    std::uint8_t brightness_[MaxColours];  // filled by PrepareRows
-    std::uint64_t packed_[MaxColours];
+    PictureStore s_;
+    std::uint8_t brightness_[256];  // filled by PrepareRows
+    std::uint64_t packed_[256];
     std::vector<std::uint8_t> scratch_;
 };
 
-// The composed logical screen under --gif89a: positions count from its top-left corner. Where
-// no image has drawn, and off the screen, the screen is transparent: black for brightness and
-// for the sums of colour (a pixel no image drew, or that a disposal cleared, is all zero), and
-// counted apart so that a mean can tell how much of its area is transparent.
+// A picture of colours, the composed logical screen under --gif89a: positions count from its
+// top-left corner. Where no image has drawn, and off the screen, the screen is transparent:
+// black for brightness and for the sums of colour (a pixel no image drew, or that a disposal
+// cleared, is all zero), and counted apart so that a mean can tell how much of its area is
+// transparent.
 class ScreenPicture {
 public:
     using Pixel = ScreenPixel;
     static constexpr bool MayBeTransparent = true;
 
+    explicit ScreenPicture(const PictureStore& store) : s_(store) {}
+
     void PrepareRows() {
         for (int sum = 0; sum < 766; ++sum) third_[sum] = static_cast<std::uint8_t>(sum / 3);
     }
 
-    std::int32_t Width() const { return gdesc.gd_Width; }
-    std::int32_t Height() const { return gdesc.gd_Height; }
+    std::int32_t Width() const { return static_cast<std::int32_t>(s_.width); }
+    std::int32_t Height() const { return static_cast<std::int32_t>(s_.height); }
 
     // Off-screen samples, and pixels no image drew, are transparent: black.
-    RGB At(std::int32_t x, std::int32_t y) const {
+    Colour At(std::int32_t x, std::int32_t y) const {
         const ScreenPixel* p = Find(x, y);
-        return p != nullptr && p->drawn != 0 ? RGB{p->red, p->green, p->blue} : RGB{0, 0, 0};
+        return p != nullptr && p->drawn != 0 ? Colour{p->red, p->green, p->blue} : Colour{0, 0, 0};
     }
     bool Transparent(std::int32_t x, std::int32_t y) const {
         const ScreenPixel* p = Find(x, y);
         return p == nullptr || p->drawn == 0;
     }
 
-    RGB Outside() const { return RGB{0, 0, 0}; }
+    Colour Outside() const { return Colour{0, 0, 0}; }
 
-    const Pixel* Row(std::int32_t y) const { return Screen + static_cast<std::size_t>(y) * gdesc.gd_Width; }
+    const Pixel* Row(std::int32_t y) const { return s_.pixels + static_cast<std::size_t>(y) * s_.width; }
 
     std::uint8_t BrightnessOf(const Pixel& p) const { return third_[p.red + p.green + p.blue]; }
 
@@ -148,18 +149,19 @@ public:
     }
 
 private:
-    static const ScreenPixel* Find(std::int32_t x, std::int32_t y) {
+    const ScreenPixel* Find(std::int32_t x, std::int32_t y) const {
         const std::uint16_t column = as_unsigned16(x);
         const std::uint16_t row = as_unsigned16(y);
-        if (column >= gdesc.gd_Width || row >= gdesc.gd_Height) return nullptr;
-        return &Screen[std::size_t{row} * gdesc.gd_Width + column];
+        if (column >= s_.width || row >= s_.height) return nullptr;
+        return &s_.pixels[std::size_t{row} * s_.width + column];
     }
 
+    PictureStore s_;
     std::uint8_t third_[766];  // filled by PrepareRows
 };
 
-// The composed screen while it is held in one table (see OneTableScreen): each pixel a colour
-// index of that table inside its row's drawn run, and transparent outside it.
+// The composed screen while it is held in one table: each pixel a colour index of that table
+// inside its row's drawn run, and transparent outside it.
 class OneTablePicture {
 public:
     // A row of the screen: its indices, and the run of them that is drawn.
@@ -171,34 +173,36 @@ public:
         std::uint16_t operator[](std::int32_t x) const { return x >= begin && x < end ? indices[x] : Clear; }
     };
     using Pixel = std::uint16_t;
-    static constexpr Pixel Clear = MaxColours;  // a transparent pixel
+    static constexpr Pixel Clear = 256;  // a transparent pixel
     static constexpr bool MayBeTransparent = true;
 
+    explicit OneTablePicture(const PictureStore& store) : s_(store) {}
+
     void PrepareRows() {
-        for (int i = 0; i < MaxColours; ++i) {
-            brightness_[i] = Brightness(OneTable.table[i]);
-            packed_[i] = Packed(OneTable.table[i]);
+        for (int i = 0; i < 256; ++i) {
+            brightness_[i] = Brightness(s_.table[i]);
+            packed_[i] = Packed(s_.table[i]);
         }
         brightness_[Clear] = 0;
         packed_[Clear] = 0;
     }
 
-    std::int32_t Width() const { return gdesc.gd_Width; }
-    std::int32_t Height() const { return gdesc.gd_Height; }
+    std::int32_t Width() const { return static_cast<std::int32_t>(s_.width); }
+    std::int32_t Height() const { return static_cast<std::int32_t>(s_.height); }
 
     // Off-screen samples, and pixels no image drew, are transparent: black.
-    RGB At(std::int32_t x, std::int32_t y) const {
+    Colour At(std::int32_t x, std::int32_t y) const {
         const std::uint8_t* index = Find(x, y);
-        return index != nullptr ? OneTable.table[*index] : RGB{0, 0, 0};
+        return index != nullptr ? s_.table[*index] : Colour{0, 0, 0};
     }
     bool Transparent(std::int32_t x, std::int32_t y) const { return Find(x, y) == nullptr; }
 
-    RGB Outside() const { return RGB{0, 0, 0}; }
+    Colour Outside() const { return Colour{0, 0, 0}; }
 
     Row_ Row(std::int32_t y) const {
-        const DrawnRun& run = OneTable.runs[static_cast<std::size_t>(y)];
-        return Row_{OneTable.indices + static_cast<std::size_t>(y) * gdesc.gd_Width,
-                    static_cast<std::int32_t>(run.begin), static_cast<std::int32_t>(run.end)};
+        const DrawnRun& run = s_.runs[static_cast<std::size_t>(y)];
+        return Row_{s_.indices + static_cast<std::size_t>(y) * s_.width, static_cast<std::int32_t>(run.begin),
+                    static_cast<std::int32_t>(run.end)};
     }
 
     std::uint8_t BrightnessOf(Pixel p) const { return brightness_[p]; }
@@ -229,17 +233,18 @@ public:
     }
 
 private:
-    static const std::uint8_t* Find(std::int32_t x, std::int32_t y) {
+    const std::uint8_t* Find(std::int32_t x, std::int32_t y) const {
         const std::uint16_t column = as_unsigned16(x);
         const std::uint16_t row = as_unsigned16(y);
-        if (column >= gdesc.gd_Width || row >= gdesc.gd_Height) return nullptr;
-        const DrawnRun& run = OneTable.runs[row];
+        if (column >= s_.width || row >= s_.height) return nullptr;
+        const DrawnRun& run = s_.runs[row];
         if (column < run.begin || column >= run.end) return nullptr;
-        return &OneTable.indices[std::size_t{row} * gdesc.gd_Width + column];
+        return &s_.indices[std::size_t{row} * s_.width + column];
     }
 
-    std::uint8_t brightness_[MaxColours + 1];  // filled by PrepareRows; the last is a transparent pixel's
-    std::uint64_t packed_[MaxColours + 1];
+    PictureStore s_;
+    std::uint8_t brightness_[257];  // filled by PrepareRows; the last is a transparent pixel's
+    std::uint64_t packed_[257];
 };
 
 // Adds the pixels of picture rows [top, bottom) to the sums of n cells of dx columns from

@@ -1,0 +1,73 @@
+// Blocks of picture memory: zeroed, committed only as written, within the machine's memory.
+#include "memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+std::uint64_t PhysicalMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;  // the system does not say
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+// Huge pages hand the pages a decoded picture touches over in 2 MiB steps rather than 4 KiB
+// ones: far fewer page faults. They are still committed only as they are touched.
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+constexpr std::size_t HugeArea = 4 * HugePage;  // an image must cover this much for them to pay
+
+// Asks for huge pages over the whole 2 MiB pages inside [bytes, bytes + count).
+void AskForHugePages(void* bytes, std::size_t count) {
+#ifdef MADV_HUGEPAGE
+    const auto at = reinterpret_cast<std::uintptr_t>(bytes);
+    const auto first = (at + HugePage - 1) & ~(HugePage - 1);
+    const auto last = (at + count) & ~(HugePage - 1);
+    // (where the system offers none, the block keeps its ordinary pages)
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)bytes;
+    (void)count;
+#endif
+}
+
+}  // namespace
+
+PixelMemory::PixelMemory() : physical_(PhysicalMemory()) {}
+
+bool PixelMemory::Fits(std::uint64_t bytes) const {
+    if (held_ > physical_ || bytes > physical_ - held_) return false;
+    return limit == 0 || (held_ <= limit && bytes <= limit - held_);
+}
+
+bool PixelMemory::Take(std::uint64_t bytes) {
+    if (!Fits(bytes)) return false;
+    held_ += bytes;
+    return true;
+}
+
+void* PixelMemory::Allocate(std::uint64_t bytes) {
+    if (!Fits(bytes)) return nullptr;
+    void* block = mmap(nullptr, bytes == 0 ? 1 : bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    held_ += bytes;
+    return block;
+}
+
+void PixelMemory::Release(void* block, std::uint64_t bytes) {
+    if (block == nullptr) return;
+    munmap(block, bytes == 0 ? 1 : bytes);
+    held_ -= bytes;
+}
+
+void PixelMemory::AdviseRows(void* block, std::size_t rowBytes, std::uint64_t top, std::uint64_t rows,
+                             std::size_t touched) {
+    // A huge page holds many rows of a screen: it pays where the image fills at least half of
+    // each row it crosses, so that it commits at most twice what the image writes, and covers
+    // a few huge pages at least. A tall narrow image (a column down a huge screen) would
+    // otherwise commit 2 MiB for every few rows, where ordinary pages commit 4 KiB a row
+    // (sparse screen).
+    if (rows == 0 || 2 * touched < rowBytes || rows * rowBytes < HugeArea) return;
+    AskForHugePages(static_cast<std::uint8_t*>(block) + top * rowBytes, rows * rowBytes);
+}

@@ -1,0 +1,67 @@
+// The picture the viewer reads: its size, and where its pixels are, in one of a few layouts.
+#pragma once
+
+#include <cstdint>
+
+// A colour: red, green and blue.
+struct Colour {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+// A pixel of a composed picture, four bytes: its colour, and drawn 0 where it is transparent
+// (where no image drew, or a disposal cleared it; the pixel is then all zero).
+struct ScreenPixel {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+    std::uint8_t drawn;
+};
+static_assert(sizeof(ScreenPixel) == 4, "four bytes a pixel");
+
+// The columns of a row that are drawn, [begin, end); none when they are equal.
+struct DrawnRun {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+};
+
+// How a picture keeps its pixels.
+enum class Layout : std::uint8_t {
+    // The classic canvas: rows of colour indices of canvasWidth + 1 cells, canvasHeight of them;
+    // the picture is the last image's rectangle on it (from column left, row top, both 16-bit),
+    // read through table. A position off the canvas counts as index 0.
+    Canvas,
+    // Colour indices of one table, width a row; each row is drawn in one run, transparent
+    // outside it.
+    OneTable,
+    // A screen pixel each, width a row.
+    Colours,
+};
+
+// Where a picture's pixels are: the fields of its layout.
+struct PictureStore {
+    Layout layout = Layout::Colours;
+    std::uint32_t width = 0;   // the picture the view covers
+    std::uint32_t height = 0;
+    const Colour* table = nullptr;  // Canvas and OneTable: 256 entries
+    // Canvas
+    const std::uint8_t* const* rows = nullptr;
+    std::uint16_t canvasWidth = 0;
+    std::uint16_t canvasHeight = 0;
+    std::uint16_t left = 0;
+    std::uint16_t top = 0;
+    // OneTable
+    const std::uint8_t* indices = nullptr;
+    const DrawnRun* runs = nullptr;  // one a row
+    // Colours
+    const ScreenPixel* pixels = nullptr;
+};
+
+// A picture: the classic canvas, the composed screen, a picture file's pixels.
+class Picture {
+public:
+    virtual ~Picture() = default;
+    // Where its pixels are now.
+    virtual PictureStore Store() const = 0;
+};

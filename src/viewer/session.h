@@ -1,0 +1,46 @@
+// One run of the viewer: its view state, its screen and capture, the geometry and the picture.
+#pragma once
+
+#include <cstdint>
+
+#include "../picture/picture.h"
+#include "capture.h"
+#include "geometry.h"
+#include "keys.h"
+#include "render.h"
+#include "screen.h"
+#include "viewer.h"
+
+struct Command;
+
+class Viewer {
+public:
+    Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name);
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    // The command loop: until the user leaves, or the input ends.
+    void Run();
+
+    // One render pass over the view, into the capture file too when capturing.
+    void Pass(bool capturing) { RenderPass(vs, Drawing{picture, setup, screen, capture}, capturing); }
+
+    ViewState vs;
+    ViewScreen screen;
+    Capture capture{screen};
+    const Picture& picture;
+    const ViewerSetup setup;
+    const ViewGeometry& geometry;  // chosen once, from the setup
+    const char* name;              // the file's name, for the capture
+
+private:
+    enum class Input : std::uint8_t;
+    int NextKey(Input input);
+    const Command* NextCommand(Input input);
+    void Redraw();
+    void FollowTerminal();
+
+    ClassicView classic_;
+    FitView fit_;
+    KeyReader keys_;
+};
