@@ -1,0 +1,84 @@
+// A program of the GIF decoder alone: it reads a GIF87a file with nothing of quibra but src/gif,
+// and checks its pixels against the encoder's own dump (gif_alone FILE.gif FILE.rgb).
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "gif/header.h"
+#include "gif/image.h"
+
+namespace {
+
+// The rows as they are decoded, onto a screen of colours.
+class Rows : public RowSink {
+public:
+    explicit Rows(const GIFdescriptor& gdesc) : width_(gdesc.gd_Width), pixels_(3 * std::size_t{gdesc.gd_Width} * gdesc.gd_Height) {}
+    void Image(const ImageDesc& desc, const RGB* colours) override {
+        desc_ = desc;
+        colours_ = colours;
+    }
+    void Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) override {
+        for (std::uint32_t x = 0; x < count; ++x) {
+            const RGB& c = colours_[pixels[x]];
+            const std::size_t at = 3 * ((std::size_t{desc_.id_Top} + row) * width_ + desc_.id_Left + x);
+            pixels_[at] = c.rgb_Red;
+            pixels_[at + 1] = c.rgb_Green;
+            pixels_[at + 2] = c.rgb_Blue;
+        }
+    }
+    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+
+private:
+    std::size_t width_;
+    std::vector<std::uint8_t> pixels_;
+    ImageDesc desc_{};
+    const RGB* colours_ = nullptr;
+};
+
+// Counts the report's lines: the decoder prints none itself.
+class Counted : public Report {
+public:
+    int lines = 0;
+    void ImageStarts(std::uint32_t) override { ++lines; }
+    void ImagePlace(const ImageDesc&) override { ++lines; }
+    void LocalColours(int) override { ++lines; }
+    void ReadFailed() override { ++lines; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    std::FILE* fh = std::fopen(argv[1], "rb");
+    if (fh == nullptr) return 2;
+    char sig[7];
+    GIFdescriptor gdesc{};
+    static RGB GlobalColourTable[MaxColours];
+    if (!ReadSignature(fh, sig) || !ReadScreenDescriptor(fh, gdesc) || !ReadGlobalColours(fh, gdesc, GlobalColourTable)) {
+        std::fprintf(stderr, "the head of %s could not be read\n", argv[1]);
+        return 1;
+    }
+    static Decoder decoder;  // (large: its tables)
+    Rows rows(gdesc);
+    Counted report;
+    int images = 0;
+    for (int c = std::fgetc(fh); c == ','; c = std::fgetc(fh)) {
+        ++images;
+        if (decoder.DoImage(fh, gdesc, GlobalColourTable, rows, report) != ImageEnd::EndCode) {
+            std::fprintf(stderr, "image %d did not end at its end code\n", images);
+            return 1;
+        }
+    }
+    std::fclose(fh);
+    std::ifstream dump(argv[2], std::ios::binary);
+    const std::vector<std::uint8_t> want{std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>()};
+    if (images != 1 || report.lines != 2 || rows.Pixels() != want) {
+        std::fprintf(stderr, "%d images, %d report lines; the pixels %s\n", images, report.lines,
+                     rows.Pixels() == want ? "agree" : "differ");
+        return 1;
+    }
+    std::printf("decoded %s alone: %u x %u pixels as the encoder wrote them\n", argv[1], unsigned{gdesc.gd_Width},
+                unsigned{gdesc.gd_Height});
+    return 0;
+}
