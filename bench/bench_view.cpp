@@ -39,7 +39,7 @@ public:
         s.layout = Layout::Colours;
         s.width = Side;
         s.height = Side;
-        s.pixels = pixels_.data();
+        s.pixels = reinterpret_cast<const std::uint8_t*>(pixels_.data());
         return s;
     }
 

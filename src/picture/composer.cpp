@@ -254,7 +254,7 @@ PictureStore Composer::Store() const {
         s.runs = one_.runs.data();
     } else {
         s.layout = Layout::Colours;
-        s.pixels = screen_;
+        s.pixels = reinterpret_cast<const std::uint8_t*>(screen_);
     }
     return s;
 }

@@ -35,7 +35,8 @@ enum class Layout : std::uint8_t {
     // Colour indices of one table, width a row; each row is drawn in one run, transparent
     // outside it.
     OneTable,
-    // A screen pixel each, width a row.
+    // Four bytes a pixel, width a row: red, green, blue, and 0 where the pixel is transparent
+    // (a ScreenPixel's bytes, or a picture file's).
     Colours,
 };
 
@@ -55,7 +56,7 @@ struct PictureStore {
     const std::uint8_t* indices = nullptr;
     const DrawnRun* runs = nullptr;  // one a row
     // Colours
-    const ScreenPixel* pixels = nullptr;
+    const std::uint8_t* pixels = nullptr;
 };
 
 // A picture: the classic canvas, the composed screen, a picture file's pixels.

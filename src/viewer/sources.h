@@ -101,7 +101,18 @@ private:
 // transparent.
 class ScreenPicture {
 public:
-    using Pixel = ScreenPixel;
+    // A pixel's four bytes: red, green, blue, and 0 where it is transparent.
+    struct Pixel {
+        std::uint8_t red, green, blue, drawn;
+    };
+    // A row of pixels, indexable by column.
+    struct Row_ {
+        const std::uint8_t* bytes;
+        Pixel operator[](std::int32_t x) const {
+            const std::uint8_t* p = bytes + 4 * static_cast<std::size_t>(x);
+            return Pixel{p[0], p[1], p[2], p[3]};
+        }
+    };
     static constexpr bool MayBeTransparent = true;
 
     explicit ScreenPicture(const PictureStore& store) : s_(store) {}
@@ -115,31 +126,31 @@ public:
 
     // Off-screen samples, and pixels no image drew, are transparent: black.
     Colour At(std::int32_t x, std::int32_t y) const {
-        const ScreenPixel* p = Find(x, y);
-        return p != nullptr && p->drawn != 0 ? Colour{p->red, p->green, p->blue} : Colour{0, 0, 0};
+        const std::uint8_t* p = Find(x, y);
+        return p != nullptr && p[3] != 0 ? Colour{p[0], p[1], p[2]} : Colour{0, 0, 0};
     }
     bool Transparent(std::int32_t x, std::int32_t y) const {
-        const ScreenPixel* p = Find(x, y);
-        return p == nullptr || p->drawn == 0;
+        const std::uint8_t* p = Find(x, y);
+        return p == nullptr || p[3] == 0;
     }
 
     Colour Outside() const { return Colour{0, 0, 0}; }
 
-    const Pixel* Row(std::int32_t y) const { return s_.pixels + static_cast<std::size_t>(y) * s_.width; }
+    Row_ Row(std::int32_t y) const { return Row_{s_.pixels + 4 * static_cast<std::size_t>(y) * s_.width}; }
 
     std::uint8_t BrightnessOf(const Pixel& p) const { return third_[p.red + p.green + p.blue]; }
 
     // Adds the colours and brightness of row[from] to row[to - 1] to sums, each in a sum of
     // its own (a row of cells is at most 65535 pixels, whose sums fit 32 bits).
-    void AddColours(const Pixel* row, std::int32_t from, std::int32_t to, CellSums& sums) const {
+    void AddColours(const Row_& row, std::int32_t from, std::int32_t to, CellSums& sums) const {
         std::uint32_t r = 0, g = 0, b = 0, z = 0, opaque = 0;
-        for (; from < to; ++from) {
-            const ScreenPixel& p = row[from];
-            r += p.red;
-            g += p.green;
-            b += p.blue;
-            z += third_[p.red + p.green + p.blue];
-            opaque += p.drawn;
+        const std::uint8_t* p = row.bytes + 4 * static_cast<std::size_t>(from);
+        for (; from < to; ++from, p += 4) {
+            r += p[0];
+            g += p[1];
+            b += p[2];
+            z += third_[p[0] + p[1] + p[2]];
+            opaque += p[3];
         }
         sums.r += r;
         sums.g += g;
@@ -149,11 +160,11 @@ public:
     }
 
 private:
-    const ScreenPixel* Find(std::int32_t x, std::int32_t y) const {
+    const std::uint8_t* Find(std::int32_t x, std::int32_t y) const {
         const std::uint16_t column = as_unsigned16(x);
         const std::uint16_t row = as_unsigned16(y);
         if (column >= s_.width || row >= s_.height) return nullptr;
-        return &s_.pixels[std::size_t{row} * s_.width + column];
+        return s_.pixels + 4 * (std::size_t{row} * s_.width + column);
     }
 
     PictureStore s_;

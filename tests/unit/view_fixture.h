@@ -31,7 +31,7 @@ public:
             s.layout = Layout::Colours;
             s.width = gdesc_.gd_Width;
             s.height = gdesc_.gd_Height;
-            s.pixels = pixels_;
+            s.pixels = reinterpret_cast<const std::uint8_t*>(pixels_);
             return s;
         }
 
