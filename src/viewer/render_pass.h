@@ -9,6 +9,7 @@
 
 #include "../base/wrap16.h"
 #include "colour.h"
+#include "ramp.h"
 #include "render.h"
 #include "screen.h"
 #include "sources.h"
@@ -16,38 +17,12 @@
 
 namespace render {
 
-inline std::uint16_t Grey(const Colour& c) { return static_cast<std::uint16_t>((c.red + c.green + c.blue) / 3); }
-
-inline std::uint16_t Mixed(const Colour& c, std::int16_t cc) {
-    switch (cc) {
-        case 2: return static_cast<std::uint16_t>((c.blue + c.green) / 2);
-        case 3: return static_cast<std::uint16_t>((c.blue + c.red) / 2);
-        case 4: return static_cast<std::uint16_t>((c.green + c.red) / 2);
-        default: return Grey(c);
-    }
-}
-
-// The ramp character of brightness 0 to 255.
-inline char RampChar(const ViewState& vs, std::int32_t brightness) {
-    const std::int32_t rampIndex = (brightness << 4) / 256;
-    return (vs.inverse != 0 ? invcltab : clortab)[rampIndex][0];
-}
-
 // Captures (in a capture pass) and prints the character of brightness 0 to 255.
 template <class Out>
 void PutCell(const ViewState& vs, std::int32_t brightness, const Shade& shade, Out& out) {
     const char ch = RampChar(vs, brightness);
     out.Captured(ch);
     out.Put(ch, shade);
-}
-
-// Widens the range [bot, top] to a focus cell's brightness and stretches the brightness over it.
-inline std::int32_t Stretch(std::int16_t& bot, std::int16_t& top, std::int32_t best) {
-    if (best < bot) bot = wrap16(best);
-    if (best > top) top = wrap16(best);
-    if (top != bot) best = ((best - bot) << 8) / std::int32_t{wrap16(top - bot)};
-    if (best >= 256) best = 255;
-    return best;
 }
 
 // A half block's colour in focus mode. The half's brightness widens the range of the halves
