@@ -29,9 +29,11 @@ Composer::Rectangle Composer::OnScreen() const {
     return r;
 }
 
-void Composer::MarkDrawn(std::uint32_t y) {
+void Composer::MarkDrawn(std::uint32_t y, std::uint32_t left, std::uint32_t n) {
     drawnTop_ = std::min(drawnTop_, y);
     drawnEnd_ = std::max(drawnEnd_, y + 1);
+    drawnLeft_ = std::min(drawnLeft_, left);
+    drawnRight_ = std::max(drawnRight_, left + n);
 }
 
 void Composer::Release(Saved& saved) {
@@ -152,6 +154,8 @@ void Composer::Restart() {
     firstImage_ = true;
     drawnTop_ = UINT32_MAX;
     drawnEnd_ = 0;
+    drawnLeft_ = UINT32_MAX;
+    drawnRight_ = 0;
 }
 
 void Composer::BeforeImage(const GraphicControl& control) {
@@ -225,7 +229,7 @@ void Composer::Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t 
     const std::uint32_t y = place_.top + row;
     ScreenPixel* to = ScreenRow(y) + place_.left;
     if (one_.on) {
-        MarkDrawn(y);
+        MarkDrawn(y, place_.left, n);
         if (ComposeIndices(y, place_.left, pixels, n)) return;
         ScreenToColours();
     }
@@ -233,7 +237,7 @@ void Composer::Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t 
         std::memcpy(current_.pixels + std::size_t{row} * place_.width, to, place_.width * sizeof(ScreenPixel));
         current_.rows[row] = true;
     }
-    MarkDrawn(y);
+    MarkDrawn(y, place_.left, n);
     if (control_.transparent) {
         ComposeTransparent(to, pixels, n, control_.transparentIndex);
     } else {
@@ -247,6 +251,10 @@ PictureStore Composer::Store() const {
     PictureStore s;
     s.width = width_;
     s.height = height_;
+    s.drawnTop = drawnTop_;
+    s.drawnEnd = drawnEnd_;
+    s.drawnLeft = drawnLeft_;
+    s.drawnRight = drawnRight_;
     if (one_.on) {
         s.layout = Layout::OneTable;
         s.table = one_.table;

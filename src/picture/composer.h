@@ -82,7 +82,7 @@ private:
 
     Rectangle OnScreen() const;
     ScreenPixel* ScreenRow(std::uint32_t y) { return screen_ + static_cast<std::size_t>(y) * width_; }
-    void MarkDrawn(std::uint32_t y);
+    void MarkDrawn(std::uint32_t y, std::uint32_t left, std::uint32_t n);
     void Release(Saved& saved);
     void ClearToTransparent(const Rectangle& r);
     void Restore(const Rectangle& r, const Saved& saved);
@@ -99,9 +99,12 @@ private:
     std::uint32_t height_ = 0;          // gd_Height
     ScreenPixel* screen_ = nullptr;     // width_ by height_, row after row
     OneTable one_;
-    // The rows of the screen that may hold anything but transparency: none is outside them.
+    // The rows and columns of the screen that may hold anything but transparency: none is
+    // outside them.
     std::uint32_t drawnTop_ = UINT32_MAX;
     std::uint32_t drawnEnd_ = 0;
+    std::uint32_t drawnLeft_ = UINT32_MAX;
+    std::uint32_t drawnRight_ = 0;
     // The image being composed.
     GraphicControl control_;
     ImageDesc desc_{};

@@ -8,6 +8,7 @@ struct Colour {
     std::uint8_t red;
     std::uint8_t green;
     std::uint8_t blue;
+    bool operator==(const Colour&) const = default;
 };
 
 // A pixel of a composed picture, four bytes: its colour, and drawn 0 where it is transparent
@@ -45,6 +46,7 @@ struct PictureStore {
     Layout layout = Layout::Colours;
     std::uint32_t width = 0;   // the picture the view covers
     std::uint32_t height = 0;
+    std::uint64_t generation = 0;  // changes whenever the pixels do (an animation's next frame)
     const Colour* table = nullptr;  // Canvas and OneTable: 256 entries
     // Canvas
     const std::uint8_t* const* rows = nullptr;
@@ -57,6 +59,12 @@ struct PictureStore {
     const DrawnRun* runs = nullptr;  // one a row
     // Colours
     const std::uint8_t* pixels = nullptr;
+    // OneTable and Colours: rows outside [drawnTop, drawnEnd), and columns outside
+    // [drawnLeft, drawnRight), are wholly transparent
+    std::uint32_t drawnTop = 0;
+    std::uint32_t drawnEnd = UINT32_MAX;
+    std::uint32_t drawnLeft = 0;
+    std::uint32_t drawnRight = UINT32_MAX;
 };
 
 // A picture: the classic canvas, the composed screen, a picture file's pixels.
