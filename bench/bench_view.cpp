@@ -1,5 +1,5 @@
-// Viewer benchmark: render passes over a 4096 by 4096 picture, plain, whole-picture, coloured and
-// in half blocks. Prints the median time of each pass and the ratios the options are held to.
+// Viewer benchmark: render passes over a 4096 by 4096 picture, plain, whole-picture, coloured, in
+// half blocks, and as large as the view allows in each set of shapes. Prints the median time of each pass and the ratios the options are held to.
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "options.h"
 #include "picture/canvas.h"
 #include "viewer/capture.h"
+#include "viewer/fill_make.h"
 #include "viewer/geometry.h"
 #include "viewer/render.h"
 #include "viewer/screen.h"
@@ -114,6 +116,42 @@ double Turn(const Pictures& p, const Options& options, std::int16_t width, std::
     return Timed(p, options, width, height, FocusTurn, rounds);
 }
 
+// Under --fill at width by height, median milliseconds of: the first view (its area means made
+// afresh), a zoom in by one step, a pan after it, and a focus turn over the view in place.
+struct FillTimes {
+    double first, zoom, pan, focus;
+};
+FillTimes Fill(const Pictures& p, const Options& options, std::int16_t width, std::int16_t height, int rounds = 15) {
+    const ScreenOf composed(p.screen);
+    const PictureStore store = composed.Store();
+    const FillView geometry;
+    ViewState vs;
+    vs.gx = width;
+    vs.gy = height;
+    FillTimes t{};
+    t.first = Median(rounds, [&] {
+        geometry.FirstView(vs, store);
+        vs.looks.valid = false;
+        Draw(vs, composed, options);
+    });
+    t.zoom = Median(rounds, [&] {
+        geometry.FirstView(vs, store);
+        geometry.ZoomIn(vs, store);
+        vs.looks.valid = false;
+        Draw(vs, composed, options);
+    });
+    int down = 1;  // a square picture on a wide view: zoomed in once, it pans up and down
+    t.pan = Median(rounds, [&] {
+        if (!geometry.Pan(vs, store, 0, down)) {
+            down = -down;
+            geometry.Pan(vs, store, 0, down);
+        }
+        Draw(vs, composed, options);
+    });
+    t.focus = Median(rounds, [&] { FocusTurn(vs, composed, options); });
+    return t;
+}
+
 double Fuzzy(const Pictures& p, const Options& options, std::int16_t width, std::int16_t height, int rounds = 15) {
     return Timed(p, options, width, height, Draw, rounds);
 }
@@ -141,7 +179,8 @@ int main() {
     Options fitBlocks = fitColour;
     fitBlocks.blocks = true;
 
-    std::fprintf(report, "render passes on a %u x %u picture, median milliseconds\n", unsigned{Side}, unsigned{Side});
+    std::fprintf(report, "render passes on a %u x %u picture, median milliseconds (--fill on up to %u threads of %u)\n",
+                 unsigned{Side}, unsigned{Side}, render::MostThreads, std::thread::hardware_concurrency());
     std::fprintf(report, "%-60s %8s\n", "pass", "ms");
     auto row = [](const char* what, double ms) { std::fprintf(report, "%-60s %8.3f\n", what, ms); };
 
@@ -174,6 +213,29 @@ int main() {
     row("--gif89a --fit focus turn, 79 x 24", screenPlain);
     row("--gif89a --fit --colour focus turn, 79 x 24", screenColoured);
     row("--gif89a --fit --colour --blocks focus turn, 79 x 24", screenHalves);
+
+    const struct {
+        const char* name;
+        Symbols symbols;
+    } sets[] = {{"--fill --colour", Symbols::None}, {"--fill --symbols=half", Symbols::Half},
+                {"--fill --symbols=quadrant", Symbols::Quadrant}, {"--fill --symbols=block", Symbols::Block},
+                {"--fill --symbols=sextant", Symbols::Sextant}};
+    for (const auto& set : sets) {
+        Options fill = screenColour;
+        fill.fit = false;
+        fill.fill = true;
+        fill.symbols = set.symbols;
+        const FillTimes t = Fill(p, fill, 200, 60);
+        char what[96];
+        std::snprintf(what, sizeof what, "%s first view, 200 x 60 (limit 40)", set.name);
+        row(what, t.first);
+        std::snprintf(what, sizeof what, "%s zoom redraw, 200 x 60 (limit 20)", set.name);
+        row(what, t.zoom);
+        std::snprintf(what, sizeof what, "%s pan redraw, 200 x 60 (limit 20)", set.name);
+        row(what, t.pan);
+        std::snprintf(what, sizeof what, "%s focus turn, 200 x 60 (limit 20)", set.name);
+        row(what, t.focus);
+    }
 
     std::fprintf(report, "\n%-60s %8s\n", "ratio", "x");
     auto ratio = [](const char* what, double x) { std::fprintf(report, "%-60s %8.2f\n", what, x); };

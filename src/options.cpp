@@ -47,15 +47,19 @@ bool ColourTerminal() {
     return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' && !Is(term, "dumb");
 }
 
-// Everyday use: every GIF, the whole picture, single keys, and colour at a colour terminal,
-// in half blocks where the locale can show them.
+// The set of shapes --modern draws with: the best of half, quadrant and block on the project's
+// quality bench (see the README).
+constexpr Symbols ModernSymbols = Symbols::Block;
+
+// Everyday use: every GIF, the picture as large as the terminal allows, single keys, and colour
+// at a colour terminal, in shapes where the locale can show them.
 void Modern(Options& options) {
     options.gif89a = true;
-    options.fit = true;
+    options.fill = true;
     options.keys = true;
     if (options.colour == ColourMode::Off && ColourTerminal()) {
         options.colour = ColourFromEnvironment();
-        if (LocaleIsUtf8()) options.blocks = true;
+        if (LocaleIsUtf8() && options.symbols == Symbols::None) options.symbols = ModernSymbols;
     }
 }
 
@@ -75,6 +79,22 @@ bool TakeOption(const char* word, Options& options) {
         options.colour = ColourMode::TrueColour;
     } else if (Is(word, "--blocks")) {
         options.blocks = true;
+    } else if (Is(word, "--fill")) {
+        options.fill = true;
+    } else if (std::strncmp(word, "--symbols=", 10) == 0) {
+        const char* set = word + 10;
+        if (Is(set, "half")) {
+            options.symbols = Symbols::Half;
+        } else if (Is(set, "quadrant")) {
+            options.symbols = Symbols::Quadrant;
+        } else if (Is(set, "block")) {
+            options.symbols = Symbols::Block;
+        } else if (Is(set, "sextant")) {
+            options.symbols = Symbols::Sextant;
+        } else {
+            return false;
+        }
+        options.fill = true;  // the shapes are drawn from the picture's area means
     } else if (Is(word, "--modern")) {
         Modern(options);
     } else {
@@ -102,7 +122,13 @@ OptionWords ReadOptions(int argc, char** argv, Options& options) {
 ViewerSetup SetupFor(const Options& options, bool sizeFromTerminal) {
     ViewerSetup setup;
     setup.colour = options.colour;
-    setup.blocks = options.blocks && options.colour != ColourMode::Off && LocaleIsUtf8();
+    const bool shapes = options.colour != ColourMode::Off && LocaleIsUtf8();
+    setup.blocks = options.blocks && shapes;
+    setup.fill = options.fill;
+    // under --fill half blocks are the half set's shapes on the area means
+    setup.symbols = !shapes ? Symbols::None : options.symbols != Symbols::None ? options.symbols
+                                            : options.fill && options.blocks ? Symbols::Half
+                                                                             : Symbols::None;
     setup.fit = options.fit;
     setup.keys = options.keys;
     setup.sizeFromTerminal = sizeFromTerminal;
@@ -123,8 +149,12 @@ void PrintOptionHelp(std::FILE* to) {
                "  --colour=256    colour from the 256-colour palette\n"
                "  --colour=24bit  24-bit colour\n"
                "  --blocks        with colour, two cells to a character in half blocks (UTF-8)\n"
-               "  --modern        --gif89a --fit --keys, and --colour at a colour terminal (with\n"
-               "                  --blocks in a UTF-8 locale)\n"
+               "  --fill          the picture as large as the terminal allows, every character the\n"
+               "                  exact mean of its area; z and + zoom in by 1.5, - zooms out a step\n"
+               "  --symbols=SET   with --fill and colour, each character the shape of SET (half,\n"
+               "                  quadrant, block or sextant) and two colours that show it best (UTF-8)\n"
+               "  --modern        --gif89a --fill --keys, and --colour at a colour terminal (with\n"
+               "                  --symbols=block in a UTF-8 locale)\n"
                "  --help          this help\n"
                "  --version       the version line\n"
                "  --              ends the options: the next word is the file name\n",

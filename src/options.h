@@ -13,6 +13,8 @@ struct Options {
     bool keys = false;    // single keys in a terminal, the picture redrawn in place
     ColourMode colour = ColourMode::Off;
     bool blocks = false;  // two cells to a character in half blocks (with colour, in UTF-8)
+    bool fill = false;    // the picture as large as the terminal allows, every sample a true mean
+    Symbols symbols = Symbols::None;  // the shapes of a character under --fill (with colour, in UTF-8)
 };
 
 // True when the locale's character type, from the first of LC_ALL, LC_CTYPE and LANG that is

@@ -111,7 +111,7 @@ bool OutputSize(int argc, char** argv, const Options& options, std::int16_t& gx,
     gx = 79;
     gy = 24;
     // The whole picture in view: without size words, as large as the terminal allows.
-    return options.fit && TerminalOutputSize(gx, gy);
+    return (options.fit || options.fill) && TerminalOutputSize(gx, gy);
 }
 
 // The input stream, closed however the run ends (a harness runs the program many times).

@@ -6,6 +6,7 @@
 
 #include "../picture/picture.h"
 #include "capture.h"
+#include "look.h"
 
 // The entry of the 256-colour palette nearest to a colour, by squared distance over red, green
 // and blue: one of the 6 x 6 x 6 cube (levels 0, 95, 135, 175, 215, 255; entry 16 + 36 r + 6 g + b)
@@ -26,13 +27,6 @@ inline std::int32_t ColourValue(bool trueColour, const Colour& c) {
     if (trueColour) return std::int32_t{c.red} << 16 | std::int32_t{c.green} << 8 | c.blue;
     return Nearest256(c);
 }
-
-// A colour to show, or none: where the sample is transparent the terminal's own background
-// shows through.
-struct Shade {
-    Colour colour;
-    bool transparent = false;
-};
 
 // What every output does for a capture pass: each line start and character it draws goes to the
 // capture file too (before it is drawn), when the pass captures.
@@ -129,6 +123,54 @@ public:
         coloured_ = true;
         // U+2580 upper half block, or U+2584 lower half block for a lower half alone
         std::fputs(upper.transparent ? "\xE2\x96\x84" : "\xE2\x96\x80", stdout);
+    }
+    void LineEnd() {
+        if (fg_ >= 0 || bg_ >= 0) {
+            WriteColourReset();
+            coloured_ = false;
+        }
+        fg_ = bg_ = -1;
+    }
+
+private:
+    bool trueColour_;
+    bool& coloured_;
+    std::int32_t fg_ = -1;
+    std::int32_t bg_ = -1;
+};
+
+// A glyph in two colours a character: the ink in the foreground, the rest in the background, or
+// where the rest is transparent the terminal's default background; an escape only where a
+// colour changes, and a blank with no colour set where the whole character is transparent.
+class SymbolsOut : public CapturedOut {
+public:
+    static constexpr bool Coloured = true;
+    static constexpr bool Blocks = true;
+    SymbolsOut(Capture* capture, bool trueColour, bool& coloured)
+        : CapturedOut(capture), trueColour_(trueColour), coloured_(coloured) {}
+    void LineStart() { std::putchar('\n'); }
+    void Put(const char* glyph, const Shade& ink, const Shade& rest) {
+        if (ink.transparent && rest.transparent) {
+            LineEnd();
+            std::putchar(' ');
+            return;
+        }
+        if (rest.transparent && bg_ >= 0) {
+            std::fputs("\x1b[49m", stdout);  // the terminal's default background
+            bg_ = -1;
+        }
+        if (!ink.transparent) {
+            const std::int32_t fg = ColourValue(trueColour_, ink.colour);
+            if (fg != fg_) WriteColour(38, trueColour_, fg);
+            fg_ = fg;
+        }
+        if (!rest.transparent) {
+            const std::int32_t bg = ColourValue(trueColour_, rest.colour);
+            if (bg != bg_) WriteColour(48, trueColour_, bg);
+            bg_ = bg;
+        }
+        coloured_ = true;
+        std::fputs(glyph, stdout);
     }
     void LineEnd() {
         if (fg_ >= 0 || bg_ >= 0) {

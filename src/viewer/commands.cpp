@@ -16,7 +16,12 @@ void FocusPrefix(Viewer& v, const char* message) {
     v.vs.bot = 256;
 }
 
-void View(Viewer& v) { v.vs.cc = 1; }
+// Under --fill, a typed "v" is the mean view again, as "F" is (the redraw after a measuring
+// pass is no typed key).
+void View(Viewer& v) {
+    v.vs.cc = 1;
+    if (v.setup.fill && v.key == 'v') v.vs.f = 0;
+}
 
 void Focus(Viewer& v) {
     v.vs.f = 1;
@@ -40,33 +45,38 @@ void SetMix(Viewer& v) {
 
 void CaptureTurn(Viewer& v) { v.capture.CaptureOpen(v.name); }
 
-void PanUp(Viewer& v) {
-    FocusPrefix(v, "Adjusting focus, Moving up...");
-    v.geometry.Pan(v.vs, v.picture.Store(), 0, -1);
+// A pan, and at a terminal drawn in place the word when it cannot move.
+void PanBy(Viewer& v, int across, int down, const char* message, const char* edge) {
+    FocusPrefix(v, message);
+    if (!v.geometry.Pan(v.vs, v.picture.Store(), across, down)) v.screen.Note(edge);
 }
 
+void PanUp(Viewer& v) { PanBy(v, 0, -1, "Adjusting focus, Moving up...", "Cannot pan up: the view is at the picture's top"); }
+
 void PanDown(Viewer& v) {
-    FocusPrefix(v, "Adjusting focus, Moving down...");
-    v.geometry.Pan(v.vs, v.picture.Store(), 0, 1);
+    PanBy(v, 0, 1, "Adjusting focus, Moving down...", "Cannot pan down: the view is at the picture's bottom");
 }
 
 void PanLeft(Viewer& v) {
-    FocusPrefix(v, "Adjusting focus, Moving left...");
-    v.geometry.Pan(v.vs, v.picture.Store(), -1, 0);
+    PanBy(v, -1, 0, "Adjusting focus, Moving left...", "Cannot pan left: the view is at the picture's left edge");
 }
 
 void PanRight(Viewer& v) {
-    FocusPrefix(v, "Adjusting focus, Moving right...");
-    v.geometry.Pan(v.vs, v.picture.Store(), 1, 0);
+    PanBy(v, 1, 0, "Adjusting focus, Moving right...", "Cannot pan right: the view is at the picture's right edge");
 }
 
 void ZoomIn(Viewer& v) {
     FocusPrefix(v, "Adjusting focus, Zooming in...");
-    v.geometry.ZoomIn(v.vs, v.picture.Store());
+    if (!v.geometry.ZoomIn(v.vs, v.picture.Store())) v.screen.Note("Cannot zoom in further: 16 characters a pixel");
 }
 
 void ZoomOut(Viewer& v) {
     ViewState& vs = v.vs;
+    if (v.key == '-' && v.geometry.ZoomsOutByStep()) {  // one step out, where the geometry has steps
+        FocusPrefix(v, "Adjusting focus, Zooming out...");
+        if (!v.geometry.ZoomOut(vs, v.picture.Store())) v.screen.Note("Cannot zoom out further: this is the first view");
+        return;
+    }
     if (vs.f == 1) {
         vs.adj = 1;
         v.screen.Say("Adjusting focus, Zooming out...");

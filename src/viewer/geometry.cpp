@@ -2,7 +2,9 @@
 #include "geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "../base/wrap16.h"
 
@@ -29,7 +31,7 @@ void PanOn(std::int16_t& origin, std::int16_t view, std::int16_t cell, std::uint
 
 }  // namespace
 
-void ClassicView::ZoomIn(ViewState& vs, const PictureStore&) const {
+bool ClassicView::ZoomIn(ViewState& vs, const PictureStore&) const {
     vs.dx = wrap16(vs.dx - 1);
     vs.dy = wrap16(vs.dy - 2);
     if (vs.dx < 1) {
@@ -42,15 +44,17 @@ void ClassicView::ZoomIn(ViewState& vs, const PictureStore&) const {
     } else {
         vs.iy = wrap16(vs.iy + wrap16(vs.dy * vs.gy) / 8);
     }
+    return true;
 }
 
-void ClassicView::Pan(ViewState& vs, const PictureStore& picture, int across, int down) const {
+bool ClassicView::Pan(ViewState& vs, const PictureStore& picture, int across, int down) const {
     const std::int16_t viewWidth = wrap16(vs.dx * vs.gx);   // in image columns
     const std::int16_t viewHeight = wrap16(vs.dy * vs.gy);  // in image rows
     if (down < 0) PanBack(vs.iy, viewHeight);
     if (down > 0) PanOn(vs.iy, viewHeight, vs.dy, static_cast<std::uint16_t>(picture.height));
     if (across < 0) PanBack(vs.ix, viewWidth);
     if (across > 0) PanOn(vs.ix, viewWidth, vs.dx, static_cast<std::uint16_t>(picture.width));
+    return true;
 }
 
 void FitView::FirstView(ViewState& vs, const PictureStore& picture) const {
@@ -61,7 +65,7 @@ void FitView::FirstView(ViewState& vs, const PictureStore& picture) const {
     vs.fit = FitPlace{true, 0, 0, static_cast<std::int32_t>(dx)};
 }
 
-void FitView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
+bool FitView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
     FitPlace& v = vs.fit;
     if (!v.on) return classic_.ZoomIn(vs, picture);
     const std::int64_t width = picture.width;
@@ -74,13 +78,88 @@ void FitView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
     const std::int64_t viewHeight = std::int64_t{vs.gy} * 2 * v.dx;
     v.ix = Clamp(cx - viewWidth / 2, viewWidth, width);
     v.iy = Clamp(cy - viewHeight / 2, viewHeight, height);
+    return true;
 }
 
-void FitView::Pan(ViewState& vs, const PictureStore& picture, int across, int down) const {
+bool FitView::Pan(ViewState& vs, const PictureStore& picture, int across, int down) const {
     FitPlace& v = vs.fit;
     if (!v.on) return classic_.Pan(vs, picture, across, down);
     const std::int64_t viewWidth = std::int64_t{vs.gx} * v.dx;
     const std::int64_t viewHeight = std::int64_t{vs.gy} * 2 * v.dx;
     v.ix = Clamp(v.ix + across * std::max<std::int64_t>(1, viewWidth / 6), viewWidth, picture.width);
     v.iy = Clamp(v.iy + down * std::max<std::int64_t>(1, viewHeight / 6), viewHeight, picture.height);
+    return true;
+}
+
+namespace {
+
+// The largest origin that keeps as much of the picture in view as the view holds.
+double ClampFill(double origin, double view, double extent) { return std::clamp(origin, 0.0, std::max(0.0, extent - view)); }
+
+// The part of the picture in view: its width or height in picture pixels from the origin.
+double InView(double origin, double view, double extent) { return std::min(view, extent - origin); }
+
+}  // namespace
+
+void FillView::FirstView(ViewState& vs, const PictureStore& picture) const {
+    vs.fill = FillPlace{};
+    if (vs.gx < 1 || vs.gy < 1 || picture.width == 0 || picture.height == 0) return;
+    // a character stands for 1 by 2 pixels at scale 1: the picture fits in gx by gy at the
+    // smaller of gx / W and 2 gy / H
+    const double first = std::min(double(vs.gx) / picture.width, 2.0 * vs.gy / picture.height);
+    vs.fill = FillPlace{true, first, 0, first, 0, 0};
+}
+
+bool FillView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
+    FillPlace& v = vs.fill;
+    if (!v.on) return classic_.ZoomIn(vs, picture);
+    const double scale = v.first * std::pow(Step, v.zoom + 1);
+    if (scale > MostScale * (1 + 1e-9)) return false;
+    const double cx = v.x0 + InView(v.x0, vs.gx / v.scale, picture.width) / 2;
+    const double cy = v.y0 + InView(v.y0, 2.0 * vs.gy / v.scale, picture.height) / 2;
+    ++v.zoom;
+    v.scale = scale;
+    v.x0 = ClampFill(cx - vs.gx / scale / 2, vs.gx / scale, picture.width);
+    v.y0 = ClampFill(cy - vs.gy / scale, 2.0 * vs.gy / scale, picture.height);
+    return true;
+}
+
+bool FillView::ZoomOut(ViewState& vs, const PictureStore& picture) const {
+    FillPlace& v = vs.fill;
+    if (!v.on) {
+        FirstView(vs, picture);
+        return true;
+    }
+    if (v.zoom == 0) return false;
+    const double cx = v.x0 + InView(v.x0, vs.gx / v.scale, picture.width) / 2;
+    const double cy = v.y0 + InView(v.y0, 2.0 * vs.gy / v.scale, picture.height) / 2;
+    --v.zoom;
+    v.scale = v.first * std::pow(Step, v.zoom);
+    v.x0 = v.zoom == 0 ? 0 : ClampFill(cx - vs.gx / v.scale / 2, vs.gx / v.scale, picture.width);
+    v.y0 = v.zoom == 0 ? 0 : ClampFill(cy - vs.gy / v.scale, 2.0 * vs.gy / v.scale, picture.height);
+    return true;
+}
+
+bool FillView::Pan(ViewState& vs, const PictureStore& picture, int across, int down) const {
+    FillPlace& v = vs.fill;
+    if (!v.on) return classic_.Pan(vs, picture, across, down);
+    const double viewWidth = vs.gx / v.scale;
+    const double viewHeight = 2.0 * vs.gy / v.scale;
+    const double x0 = ClampFill(v.x0 + across * viewWidth / 6, viewWidth, picture.width);
+    const double y0 = ClampFill(v.y0 + down * viewHeight / 6, viewHeight, picture.height);
+    const bool moved = std::abs(x0 - v.x0) > 1e-9 || std::abs(y0 - v.y0) > 1e-9;
+    v.x0 = x0;
+    v.y0 = y0;
+    return moved;
+}
+
+std::string FillView::Status(const ViewState& vs, const PictureStore& picture) const {
+    const FillPlace& v = vs.fill;
+    if (!v.on) return {};
+    const double x1 = v.x0 + InView(v.x0, vs.gx / v.scale, picture.width);
+    const double y1 = v.y0 + InView(v.y0, 2.0 * vs.gy / v.scale, picture.height);
+    char text[160];
+    std::snprintf(text, sizeof text, "zoom %.0f%%, x %.0f-%.0f y %.0f-%.0f of %u x %u - h lists the keys, q leaves",
+                  100 * std::pow(Step, v.zoom), v.x0, x1, v.y0, y1, unsigned{picture.width}, unsigned{picture.height});
+    return text;
 }

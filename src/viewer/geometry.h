@@ -4,14 +4,26 @@
 #include "../picture/picture.h"
 #include "viewer.h"
 
+#include <string>
+
 class ViewGeometry {
 public:
     virtual ~ViewGeometry() = default;
     // The first view, and the one "Z" returns to once the classic fields are reset.
     virtual void FirstView(ViewState& vs, const PictureStore& picture) const = 0;
-    virtual void ZoomIn(ViewState& vs, const PictureStore& picture) const = 0;
+    // These answer whether the view moved.
+    virtual bool ZoomIn(ViewState& vs, const PictureStore& picture) const = 0;
     // Pans across (-1 left, 1 right) or down (-1 up, 1 down).
-    virtual void Pan(ViewState& vs, const PictureStore& picture, int across, int down) const = 0;
+    virtual bool Pan(ViewState& vs, const PictureStore& picture, int across, int down) const = 0;
+    // One step out; where the geometry has no steps, the first view again.
+    virtual bool ZoomOut(ViewState& vs, const PictureStore& picture) const {
+        FirstView(vs, picture);
+        return true;
+    }
+    // Whether "-" is a step out of its own (else it is "Z").
+    virtual bool ZoomsOutByStep() const { return false; }
+    // What the status line says while no message stands: empty for the list of keys.
+    virtual std::string Status(const ViewState&, const PictureStore&) const { return {}; }
 };
 
 // The classic view: cells of dx by dy from the origin, in the viewer's 16-bit arithmetic.
@@ -20,10 +32,10 @@ public:
     void FirstView(ViewState&, const PictureStore&) const override {}
     // Narrows the cell by one pixel (and two rows) and moves the origin in by an eighth of the
     // view, down to 1 by 2.
-    void ZoomIn(ViewState& vs, const PictureStore& picture) const override;
+    bool ZoomIn(ViewState& vs, const PictureStore& picture) const override;
     // By a sixth of the view: back while the origin lies at least that far in, on while the view
     // and two cells more end inside the picture.
-    void Pan(ViewState& vs, const PictureStore& picture, int across, int down) const override;
+    bool Pan(ViewState& vs, const PictureStore& picture, int across, int down) const override;
 };
 
 // The whole picture in view (--fit): origin (0, 0) and the smallest cell dx by 2 dx that shows
@@ -32,9 +44,31 @@ class FitView : public ViewGeometry {
 public:
     void FirstView(ViewState& vs, const PictureStore& picture) const override;
     // Zooms in about the centre of the view by a quarter of the cell width (at least 1 pixel).
-    void ZoomIn(ViewState& vs, const PictureStore& picture) const override;
+    bool ZoomIn(ViewState& vs, const PictureStore& picture) const override;
     // By a sixth of the view, keeping the origin on the picture.
-    void Pan(ViewState& vs, const PictureStore& picture, int across, int down) const override;
+    bool Pan(ViewState& vs, const PictureStore& picture, int across, int down) const override;
+
+private:
+    ClassicView classic_;
+};
+
+// The picture as large as the terminal allows (--fill): the largest real scale at which the
+// whole picture fits, from the top-left corner; zoom in and out by 1.5 about the view's centre
+// (up to 16 characters a pixel, never out past the first view), pans of a sixth of the view
+// that stop at the picture's edges. With an output width or height below 1, or an empty
+// picture, the classic view is kept.
+class FillView : public ViewGeometry {
+public:
+    void FirstView(ViewState& vs, const PictureStore& picture) const override;
+    bool ZoomIn(ViewState& vs, const PictureStore& picture) const override;
+    bool Pan(ViewState& vs, const PictureStore& picture, int across, int down) const override;
+    bool ZoomOut(ViewState& vs, const PictureStore& picture) const override;
+    bool ZoomsOutByStep() const override { return true; }
+    // The zoom as a percentage of the first view, and the part of the picture in view.
+    std::string Status(const ViewState& vs, const PictureStore& picture) const override;
+
+    static constexpr double Step = 1.5;      // a zoom step
+    static constexpr double MostScale = 16;  // characters a pixel, at most, zoomed in
 
 private:
     ClassicView classic_;

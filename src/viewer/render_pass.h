@@ -344,9 +344,17 @@ void PassOver(ViewState& vs, Picture& picture, const Geometry& geometry, const D
     }
 }
 
-// The geometry of the view in force: the whole picture, or the classic view.
+}  // namespace render
+
+#include "fill_pass.h"
+
+namespace render {
+
+// The geometry of the view in force: the picture filling the terminal, the whole picture, or the
+// classic view.
 template <class Picture>
 void PassOn(ViewState& vs, const PictureStore& store, const Drawing& drawing, Capture* capture) {
+    if (vs.fill.on) return FillPass<Picture>(vs, store, drawing, capture);
     Picture picture(store);
     if (vs.fit.on) {
         const FitPlace& v = vs.fit;

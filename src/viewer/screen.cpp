@@ -48,11 +48,16 @@ void ViewScreen::BeginScreen() {
     if (drawn_) std::printf("\x1b[H\x1b[J");  // cursor home, then clear to the end of the screen
 }
 
-void ViewScreen::EndScreen() {
+void ViewScreen::EndScreen(const std::string& idle) {
     if (!drawn_) return;
     std::printf("\n");
-    PrintStatus(message_[0] != '\0' ? message_ : KeyList);
+    PrintStatus(message_[0] != '\0' ? message_ : note_[0] != '\0' ? note_ : !idle.empty() ? idle.c_str() : KeyList);
+    note_[0] = '\0';
     std::fflush(stdout);
+}
+
+void ViewScreen::Note(const char* message) {
+    if (drawn_) std::snprintf(note_, sizeof note_, "%s", message);
 }
 
 void ViewScreen::SayNoCommand(int key) {

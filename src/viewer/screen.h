@@ -1,6 +1,8 @@
 // How the viewer's pictures and messages reach the screen: scrolling on, or drawn in place.
 #pragma once
 
+#include <string>
+
 // The terminal as the viewer draws on it.
 class ViewScreen {
 public:
@@ -14,9 +16,14 @@ public:
     void Say(const char* message);
 
     // Around every picture or help screen: in place, the screen is cleared before it and the
-    // status line drawn after it (the last message of this turn, else the list of keys).
+    // status line drawn after it (the last message of this turn, else the note, else idle,
+    // else the list of keys).
     void BeginScreen();
-    void EndScreen();
+    void EndScreen(const std::string& idle = {});
+
+    // In place, a remark on what the command could not do, for the status line of the next
+    // picture (after a measuring pass too). Not in place, nothing.
+    void Note(const char* message);
 
     // Forgets the turn's message.
     void ForgetMessage() { message_[0] = '\0'; }
@@ -34,4 +41,5 @@ public:
 private:
     bool drawn_ = false;     // pictures drawn in place
     char message_[128]{};    // the turn's message, without its line feeds; empty for none
+    char note_[128]{};       // the remark for the next status line; empty for none
 };

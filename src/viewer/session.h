@@ -32,6 +32,7 @@ public:
     const ViewerSetup setup;
     const ViewGeometry& geometry;  // chosen once, from the setup
     const char* name;              // the file's name, for the capture
+    int key = 0;                   // the key of the turn as it was typed (an alias, or the command's own); 0 for none
 
 private:
     enum class Input : std::uint8_t;
@@ -39,8 +40,10 @@ private:
     const Command* NextCommand(Input input);
     void Redraw();
     void FollowTerminal();
+    void EndScreen();
 
     ClassicView classic_;
     FitView fit_;
+    FillView fill_;
     KeyReader keys_;
 };

@@ -35,7 +35,9 @@ void PrintHelp(bool keys) {
 Viewer::Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name)
     : picture(picture),
       setup(setup),
-      geometry(setup.fit ? static_cast<const ViewGeometry&>(fit_) : static_cast<const ViewGeometry&>(classic_)),
+      geometry(setup.fill  ? static_cast<const ViewGeometry&>(fill_)
+               : setup.fit ? static_cast<const ViewGeometry&>(fit_)
+                           : static_cast<const ViewGeometry&>(classic_)),
       name(name) {
     vs.gx = gx;
     vs.gy = gy;
@@ -55,7 +57,14 @@ void Viewer::Redraw() {
     }
     screen.BeginScreen();
     Pass(false);
-    screen.EndScreen();
+    EndScreen();
+}
+
+// The status line after a picture: the turn's message, else what the geometry says of the view,
+// else the list of keys.
+void Viewer::EndScreen() {
+    if (!screen.InPlace()) return;
+    screen.EndScreen(geometry.Status(vs, picture.Store()));
 }
 
 // The terminal's new size, when the output size follows it; the whole picture then fills it
@@ -94,6 +103,7 @@ const Command* Viewer::NextCommand(Input input) {
             continue;
         }
         const Command* command = FindCommand(key, input != Input::Classic);
+        this->key = key;
         if (command != nullptr || input == Input::Classic) return command;
         screen.SayNoCommand(key);  // a key of no command is passed over
     }
@@ -115,6 +125,7 @@ void Viewer::Run() {
             // the redraw after a measuring pass reads nothing
             vs.adj = 0;
             command = FindCommand('v', false);
+            key = 0;
         } else {
             command = NextCommand(input);
         }
@@ -131,7 +142,7 @@ void Viewer::Run() {
                 break;
             default: Pass(false); break;
         }
-        if (vs.adj == 0) screen.EndScreen();
+        if (vs.adj == 0) EndScreen();
     }
     if (screen.InPlace()) {
         std::printf("\n");  // the status line stays, and what follows starts below it

@@ -73,6 +73,18 @@ public:
 
     std::uint8_t BrightnessOf(Pixel p) const { return brightness_[p]; }
 
+    // A pixel's colour and opacity, for the area means.
+    struct Rgba_ {
+        std::uint8_t red, green, blue, drawn;
+    };
+    Rgba_ Rgba(const Pixel* row, std::int32_t x) const {
+        const Colour& c = s_.table[row[x]];
+        return Rgba_{c.red, c.green, c.blue, 1};
+    }
+    bool RowMayHoldPixels(std::int32_t) const { return true; }
+    // The columns of a row that may hold pixels: all of them.
+    DrawnRun Drawn(const Pixel*) const { return DrawnRun{0, s_.width}; }
+
     // Adds the colours and brightness of row[from] to row[to - 1] to sums: one look-up and one
     // addition a pixel, PackedRun pixels at a time.
     void AddColours(const Pixel* row, std::int32_t from, std::int32_t to, CellSums& sums) const {
@@ -139,6 +151,13 @@ public:
     Row_ Row(std::int32_t y) const { return Row_{s_.pixels + 4 * static_cast<std::size_t>(y) * s_.width}; }
 
     std::uint8_t BrightnessOf(const Pixel& p) const { return third_[p.red + p.green + p.blue]; }
+
+    Pixel Rgba(const Row_& row, std::int32_t x) const { return row[x]; }
+    bool RowMayHoldPixels(std::int32_t y) const {
+        return static_cast<std::uint32_t>(y) >= s_.drawnTop && static_cast<std::uint32_t>(y) < s_.drawnEnd;
+    }
+    // The columns of a row that may hold pixels: those any image drew.
+    DrawnRun Drawn(const Row_&) const { return DrawnRun{s_.drawnLeft, s_.drawnRight}; }
 
     // Adds the colours and brightness of row[from] to row[to - 1] to sums, each in a sum of
     // its own (a row of cells is at most 65535 pixels, whose sums fit 32 bits).
@@ -217,6 +236,24 @@ public:
     }
 
     std::uint8_t BrightnessOf(Pixel p) const { return brightness_[p]; }
+
+    // A pixel's colour and opacity, for the area means.
+    struct Rgba_ {
+        std::uint8_t red, green, blue, drawn;
+    };
+    Rgba_ Rgba(const Row_& row, std::int32_t x) const {
+        if (x < row.begin || x >= row.end) return Rgba_{0, 0, 0, 0};
+        const Colour& c = s_.table[row.indices[x]];
+        return Rgba_{c.red, c.green, c.blue, 1};
+    }
+    bool RowMayHoldPixels(std::int32_t y) const {
+        const DrawnRun& run = s_.runs[static_cast<std::size_t>(y)];
+        return run.begin != run.end;
+    }
+    // The columns of a row that may hold pixels: its drawn run.
+    DrawnRun Drawn(const Row_& row) const {
+        return DrawnRun{static_cast<std::uint32_t>(row.begin), static_cast<std::uint32_t>(row.end)};
+    }
 
     // The brightness of row[from] to row[to - 1]: the drawn run by its indices, the rest black.
     std::uint32_t SumBrightness(const Row_& row, std::int32_t from, std::int32_t to) const {

@@ -5,6 +5,7 @@
 
 #include "../picture/picture.h"
 #include "cellpass.h"
+#include "fill_looks.h"
 
 // The command line's usage, printed when the file name is missing and on the help screens.
 inline constexpr char UsageLine[] = "quibra(1.9) use: quibra name.gif <output width> <output height>\n";
@@ -16,6 +17,18 @@ struct FitPlace {
     std::int32_t ix = 0;
     std::int32_t iy = 0;
     std::int32_t dx = 1;
+};
+
+// The view under --fill: a real scale (characters per picture pixel across; a character stands
+// for 1 / scale by 2 / scale pixels), the zoom in steps of 1.5 from the first view's scale, and
+// the view's top-left corner in picture pixels; on is false in the classic view.
+struct FillPlace {
+    bool on = false;
+    double first = 1;   // the first view's scale: the largest at which the whole picture fits
+    int zoom = 0;       // steps of 1.5 from the first view, 0 or more
+    double scale = 1;   // first * 1.5^zoom
+    double x0 = 0;
+    double y0 = 0;
 };
 
 // The viewer's state across commands: the classic fields 16-bit signed values, the turn's command
@@ -35,9 +48,11 @@ struct ViewState {
     std::int16_t gx = 79;      // output width in characters
     std::int16_t gy = 24;      // output height in lines
     FitPlace fit;              // under --fit, the view in place of ix, iy, dx and dy
+    FillPlace fill;            // under --fill, the view in place of ix, iy, dx and dy
     std::int16_t htop = 0;     // with half blocks, the brightest half cell met since a measuring
     std::int16_t hbot = 256;   // pass began, and the darkest
     CellPass cells;            // exact means a measuring pass leaves for its redraw
+    FillLooks looks;           // under --fill, the characters of the view last drawn
 };
 
 // Dark-to-bright ramp and its reverse.
@@ -53,12 +68,23 @@ enum class ColourMode : std::uint8_t {
     TrueColour,  // 24-bit colour
 };
 
+// The shapes a character may take under --fill (D25's sets), each over a grid of sub-samples.
+enum class Symbols : std::uint8_t {
+    None,      // the plain character of the ramp (one sample a character)
+    Half,      // the upper half block: 1 by 2 sub-samples
+    Quadrant,  // and the ten quadrant characters: 2 by 2
+    Block,     // and the lower and left eighths: 8 by 8
+    Sextant,   // the sextants and the halves: 2 by 3
+};
+
 // What the driver chooses for the viewer once, from the options and the environment. Every
 // field false or Off is the classic viewer.
 struct ViewerSetup {
     ColourMode colour = ColourMode::Off;
     bool blocks = false;            // two cells to a character in half blocks (colour and UTF-8 both there)
+    Symbols symbols = Symbols::None;  // under --fill, the shapes of a character (colour and UTF-8 there)
     bool fit = false;               // the whole picture in view
+    bool fill = false;              // the picture as large as the terminal allows, every sample a true mean
     bool keys = false;              // single keys, and at a terminal the picture drawn in place
     bool sizeFromTerminal = false;  // the output size came from the terminal, so it follows it
 };

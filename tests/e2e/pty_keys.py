@@ -6,7 +6,8 @@ keys one at a time without Enter, and reads the screens drawn in place. After ev
 (q, Escape, a fatal capture error, Ctrl-C, Ctrl-\\, SIGTERM, SIGHUP, SIGPIPE) the terminal's
 settings, read on the slave side, must equal those it had before the program started; while
 the program is stopped by SIGTSTP they are those settings too. A change of the terminal's size
-redraws the picture at once, and --modern puts it all together at a colour terminal.
+redraws the picture at once, and --modern puts it all together at a colour terminal: the
+picture as large as the terminal allows, in shapes of the block set.
 """
 import atexit
 import fcntl
@@ -113,13 +114,14 @@ class Run:
             elif self.status is None and self.ended() is not None:
                 fail(f"the program ended ({self.status}) before {what}:\n{self.seen[-3000:]!r}")
 
-    def screen(self):
-        """Waits for a whole screen drawn after everything seen so far; answers (rows, status)."""
+    def screen(self, status=KEY_LIST):
+        """Waits for a whole screen drawn after everything seen so far, its status line holding
+        status; answers (rows, status line)."""
         start = len(self.seen)
 
         def whole(seen):
             at = seen.rfind(CLEAR, start)
-            return at >= 0 and KEY_LIST in seen[at:].split(b"\r\n")[-1]
+            return at >= 0 and status in seen[at:].split(b"\r\n")[-1]
         self.read_until(whole, "a screen")
         lines = self.seen[self.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")
         # the picture starts on the screen's first row, where the cursor stands after the clear
@@ -346,33 +348,63 @@ def size_change(program):
     s.end(0)
 
 
+# The characters of the block set: space, the full block, the halves, the quadrants and the
+# lower and left eighths.
+BLOCK_SET = set(" \u2588\u2580\u2584") | {chr(c) for c in range(0x2596, 0x25A0)} | \
+    {chr(c) for c in range(0x2581, 0x2588)} | {chr(c) for c in range(0x2589, 0x2590)}
+FILL_KEYS = b"h lists the keys, q leaves"
+
+
 def modern(program):
-    """--modern at a colour terminal in a UTF-8 locale: keys act at once on the picture in colour
-    and half blocks, and the terminal is given back."""
+    """--modern at a colour terminal in a UTF-8 locale: the picture as large as the terminal
+    allows, in 24-bit colour and the shapes of the block set; the status line follows each zoom
+    and pan, and says when one cannot move; the terminal is given back."""
     work = gif_folder()
     env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
     env.pop("LC_ALL", None)
     env.pop("LC_CTYPE", None)
     s = Run([program, "--modern", "input.gif"], work, env=env)
-    screens = [s.screen()[0]]
-    for key in (b"+", b"+", b"\x1b[B", b"\x1b[C", b"f", b"-"):
-        s.type(key)
-        rows, _ = s.screen()
-        if rows == screens[-1]:
+    # 640 by 480 in 79 by 22: the largest scale is 2 x 22 / 480 characters a pixel (the height
+    # limits: 79 / 640 is larger), so 640 x 44 / 480 = 58.7 columns, drawn as 59, by 22 lines.
+    # Zoomed in once the scale is 1.5 times that, so the view is 574.5 by 320 pixels about the
+    # first view's centre (320, 240): x from 32.7, y from 80; down a sixth of 320 is y 133.3; right
+    # a sixth of 574.5 passes the right edge, so x stops at 640 - 574.5 = 65.5.
+    steps = ((None, b"zoom 100%, x 0-640 y 0-480 of 640 x 480 - "),
+             (b"+", b"zoom 150%, x 33-607 y 80-400 of 640 x 480 - "),
+             (b"\x1b[B", b"zoom 150%, x 33-607 y 133-453 of 640 x 480 - "),
+             (b"\x1b[C", b"zoom 150%, x 65-640 y 133-453 of 640 x 480 - "),
+             (b"f", b"zoom 150%, x 65-640 y 133-453 of 640 x 480 - "),
+             (b"-", b"zoom 100%, x 0-640 y 0-480 of 640 x 480 - "))
+    screens = []
+    for key, place in steps:
+        if key is not None:
+            s.type(key)
+        rows, status = s.screen(FILL_KEYS)
+        if status != place + FILL_KEYS:
+            fail(f"after {key!r} the status line is {status!r}, expected {place + FILL_KEYS!r}")
+        if screens and rows == screens[-1]:
             fail(f"{key!r} drew the same screen again")
         screens.append(rows)
     for rows in screens:
         text = b"".join(rows)
-        if b"\x1b[38;2;" not in text or "\u2580".encode() not in text:
-            fail(f"a screen of --modern without 24-bit colour or half blocks: {text[:200]!r}")
+        if b"\x1b[38;2;" not in text:
+            fail(f"a screen of --modern without 24-bit colour: {text[:200]!r}")
         plain = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in rows]
-        if any(set(row) - {"\u2580"} for row in plain) or max(map(len, plain)) > 79 or len(rows) > 22:
-            fail(f"a screen of --modern is not half blocks within 79 by 22: {plain!r}")
-    # the whole picture at first: cells of 11 by 11 pixels, the smallest with 79 x 11 >= 640
-    # and 2 x 22 x 11 >= 480, so 59 characters (640 / 11, rounded up) by 22 lines
+        if any(set(row) - BLOCK_SET for row in plain) or len(rows) != 22:
+            fail(f"a screen of --modern is not 22 lines of the block set: {plain!r}")
     first = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in screens[0]]
-    if len(first) != 22 or any(len(row) != 59 for row in first):
-        fail(f"the first screen of --modern on 80 by 24 is {[len(row) for row in first]}")
+    if any(len(row) != 59 for row in first):
+        fail(f"the first screen of --modern on 80 by 24 has lines of {[len(row) for row in first]}")
+    zoomed = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in screens[1]]
+    if any(len(row) != 79 for row in zoomed):
+        fail(f"zoomed in, the lines are {[len(row) for row in zoomed]}, not the terminal's 79")
+    # at the first view: "-" cannot zoom out, and no pan can move (the whole picture is in view)
+    for key, note in ((b"-", b"Cannot zoom out further: this is the first view"),
+                      (b"\x1b[D", b"Cannot pan left: the view is at the picture's left edge")):
+        s.type(key)
+        _, status = s.screen(note)
+        if status != note:
+            fail(f"after {key!r} at the first view the status line is {status!r}")
     start = len(s.seen)
     s.type(b"x")
     s.read_until(lambda seen: NO_COMMAND in seen[start:], "the status line after x")

@@ -102,14 +102,27 @@ SPARSE_PEAK_BOUND_KB = 300 * 1024
 SPARSE_TIME_BOUND = 5.0
 
 
+# Under --fill every redraw sums the area under each character, but only where an image drew
+# (rows that hold no pixels): the view, zoomed and panned and in focus, of a tiny image or a
+# narrow one down a 65535 x 65535 screen takes as little time.
+FILL = ["--gif89a", "--fill", "--colour=24bit"]
+FILL_SCRIPT = b"v\nf\nz\nz\nd\nr\n-\nF\nZ\nq\n"
+
+
 def sparse_cases():
-    """Narrow images down a 65535 x 65535 screen: (label, data, options)."""
+    """Narrow images down a 65535 x 65535 screen: (label, data, options, script)."""
     column = image(0, 0, 4, 65535, 2, sub_blocks(pack(runs(1))))
     thin = image(0, 0, 1, 65535, 2, sub_blocks(pack(runs(1))))
+    dot = image(0, 0, 1, 1, 2, sub_blocks(pack([(4, 3), (1, 3), (5, 3)])))  # its one pixel transparent
+    huge = screen(65535, 65535, signature=b"GIF89a")
     for what, picture in (("4 x 65535 image", column), ("1 x 65535 column", thin)):
-        yield f"sparse screen: 65535 x 65535 screen, {what}", screen(65535, 65535) + picture + b";", []
+        yield f"sparse screen: 65535 x 65535 screen, {what}", screen(65535, 65535) + picture + b";", [], SCRIPT
         yield (f"sparse screen: 65535 x 65535 screen, {what}, transparent (--gif89a)",
-               screen(65535, 65535, signature=b"GIF89a") + control(0, 1) + picture + b";", ["--gif89a"])
+               huge + control(0, 1) + picture + b";", ["--gif89a"], SCRIPT)
+        yield (f"sparse screen: 65535 x 65535 screen, {what}, transparent (--fill)",
+               huge + control(0, 1) + picture + b";", FILL, FILL_SCRIPT)
+    yield ("sparse screen: 65535 x 65535 screen, 1 x 1 image, transparent (--fill)",
+           huge + control(0, 1) + dot + b";", FILL, FILL_SCRIPT)
 
 
 def run(peak, program, options, work):
@@ -170,8 +183,8 @@ def main():
         every.append(("65535 x 65535 screen in focus (--gif89a --fit)", data, ["--gif89a", "--fit"], "viewer",
                       b"f\nq\n"))
     limits = {}
-    for label, data, options in sparse_cases():
-        every.append((label, data, options, "viewer", SCRIPT))
+    for label, data, options, script in sparse_cases():
+        every.append((label, data, options, "viewer", script))
         limits[label] = (SPARSE_PEAK_BOUND_KB, SPARSE_TIME_BOUND)
     with tempfile.TemporaryDirectory() as work:
         for label, data, options, end, script in every:

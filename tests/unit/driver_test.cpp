@@ -81,6 +81,8 @@ struct Expected {
     bool gif89a, fit, keys;
     ColourMode colour;
     bool blocks;
+    bool fill = false;
+    Symbols symbols = Symbols::None;
 };
 
 void ExpectOptions(const Options& read, const Expected& e, const char* what) {
@@ -89,6 +91,8 @@ void ExpectOptions(const Options& read, const Expected& e, const char* what) {
     EXPECT_EQ(read.keys, e.keys) << what;
     EXPECT_EQ(read.colour, e.colour) << what;
     EXPECT_EQ(read.blocks, e.blocks) << what;
+    EXPECT_EQ(read.fill, e.fill) << what;
+    EXPECT_EQ(read.symbols, e.symbols) << what;
 }
 
 TEST(ReadOptions, OptionWordsBeforeTheFileName) {
@@ -115,7 +119,14 @@ TEST(ReadOptions, OptionWordsBeforeTheFileName) {
         {{"--colour=24bit", "--blocks", "f.gif"}, OptionOutcome::Run, 3, {false, false, false, True, true}},
         {{"--colour", "f.gif"}, OptionOutcome::Run, 2, {false, false, false, P256, false}},
         // not a terminal: --modern leaves colour off
-        {{"--modern", "f.gif"}, OptionOutcome::Run, 2, {true, true, true, Off, false}},
+        {{"--modern", "f.gif"}, OptionOutcome::Run, 2, {true, false, true, Off, false, true}},
+        {{"--fill", "f.gif"}, OptionOutcome::Run, 2, {false, false, false, Off, false, true}},
+        // a set of shapes is drawn on the area means, so it brings --fill with it
+        {{"--symbols=quadrant", "f.gif"}, OptionOutcome::Run, 2, {false, false, false, Off, false, true, Symbols::Quadrant}},
+        {{"--symbols=sextant", "--symbols=half", "f.gif"}, OptionOutcome::Run, 3,
+         {false, false, false, Off, false, true, Symbols::Half}},
+        {{"--symbols=", "f.gif"}, OptionOutcome::Unknown, 1, {false, false, false, Off, false}},
+        {{"--symbols=blocks", "f.gif"}, OptionOutcome::Unknown, 1, {false, false, false, Off, false}},
         {{"--", "--gif89a"}, OptionOutcome::Run, 2, {false, false, false, Off, false}},
         {{"--keys", "--"}, OptionOutcome::Run, 3, {false, false, true, Off, false}},
         {{"-x", "--fit"}, OptionOutcome::Run, 1, {false, false, false, Off, false}},
@@ -191,25 +202,28 @@ TEST(ReadOptions, ModernColoursOnlyAColourTerminal) {
         const char* term;
         const char* lang;
         ColourMode colour;
-        bool blocks;
+        Symbols symbols;
     } cases[] = {
-        {"xterm-256color", "en_GB.UTF-8", ColourMode::TrueColour, true},
-        {"xterm", "C", ColourMode::TrueColour, false},
-        {"dumb", "en_GB.UTF-8", ColourMode::Off, false},
-        {"", "en_GB.UTF-8", ColourMode::Off, false},
-        {nullptr, "en_GB.UTF-8", ColourMode::Off, false},
+        {"xterm-256color", "en_GB.UTF-8", ColourMode::TrueColour, Symbols::Block},
+        {"xterm", "C", ColourMode::TrueColour, Symbols::None},
+        {"dumb", "en_GB.UTF-8", ColourMode::Off, Symbols::None},
+        {"", "en_GB.UTF-8", ColourMode::Off, Symbols::None},
+        {nullptr, "en_GB.UTF-8", ColourMode::Off, Symbols::None},
     };
     for (const auto& c : cases) {
         const Options o = ModernAtATerminal(c.term, c.lang);
         const std::string what = std::string("TERM=") + (c.term != nullptr ? c.term : "(unset)") + " LANG=" + c.lang;
-        EXPECT_TRUE(o.gif89a && o.fit && o.keys) << what;
+        EXPECT_TRUE(o.gif89a && o.fill && o.keys && !o.fit) << what;
         EXPECT_EQ(o.colour, c.colour) << what;
-        EXPECT_EQ(o.blocks, c.blocks) << what;
+        EXPECT_EQ(o.symbols, c.symbols) << what;
+        EXPECT_FALSE(o.blocks) << what;
     }
-    // a colour already chosen stays, and --modern then adds no blocks
+    // a colour already chosen stays, and --modern then adds no shapes; shapes chosen stay too
     const Options chosen = ModernAtATerminal("xterm", "en_GB.UTF-8", "--colour=256", "--modern");
     EXPECT_EQ(chosen.colour, ColourMode::Palette256);
-    EXPECT_FALSE(chosen.blocks);
+    EXPECT_EQ(chosen.symbols, Symbols::None);
+    const Options shapes = ModernAtATerminal("xterm", "en_GB.UTF-8", "--symbols=sextant", "--modern");
+    EXPECT_EQ(shapes.symbols, Symbols::Sextant);
 }
 
 TEST(QuibraMain, AFatalMessageEndsTheRunWithStatusOne) {

@@ -1,0 +1,41 @@
+// Finer shapes in a character: per character the shape of its set and the two colours with the
+// least squared error over its sub-samples.
+#pragma once
+
+#include <cstdint>
+
+#include "look.h"
+#include "viewer.h"
+
+// Sub-samples a character has across and down for a set.
+struct SymbolGrid {
+    int columns;
+    int rows;
+};
+constexpr SymbolGrid GridOf(Symbols set) {
+    switch (set) {
+        case Symbols::None: return {1, 1};
+        case Symbols::Half: return {1, 2};
+        case Symbols::Quadrant: return {2, 2};
+        case Symbols::Block: return {8, 8};
+        case Symbols::Sextant: return {2, 3};
+    }
+    return {1, 1};
+}
+
+// One sub-sample as the choice sees it: the mean colour of its opaque part, or transparent.
+struct SubSample {
+    float red;
+    float green;
+    float blue;
+    bool transparent;
+};
+
+// The look of a character from its sub-samples (columns by rows of GridOf(set), row after row):
+// among the set's shapes, the shape and the two colours (the mean of the sub-samples under the
+// shape, and of the rest) with the least squared RGB error. Ties go to the shape listed first:
+// the full block, the upper half, then the set's own shapes in their order. A transparent
+// sub-sample can only be left in the background: the shape chosen then covers as few of them,
+// and leaves as few opaque ones out, as any (the fewest wrong first, then the least error), and
+// its rest is transparent; all transparent is a blank.
+Look ChooseLook(Symbols set, const SubSample* samples);

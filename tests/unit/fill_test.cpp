@@ -1,0 +1,303 @@
+// Unit tests of --fill and --symbols: area means worked by hand, the shape of each character,
+// the zoom and pan arithmetic with the status line, and focus as one levels map.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "picture/picture.h"
+#include "viewer/fill_pass.h"
+#include "viewer/geometry.h"
+#include "viewer/sources.h"
+#include "viewer/symbols.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// A picture of colours, rows of width pixels.
+struct Pixels {
+    std::uint32_t width, height;
+    std::vector<ScreenPixel> pixels;
+
+    Pixels(std::uint32_t w, std::uint32_t h) : width(w), height(h), pixels(std::size_t{w} * h, ScreenPixel{0, 0, 0, 1}) {}
+    void Grey(std::uint32_t x, std::uint32_t y, std::uint8_t v) { pixels[y * width + x] = ScreenPixel{v, v, v, 1}; }
+    void Clear(std::uint32_t x, std::uint32_t y) { pixels[y * width + x] = ScreenPixel{0, 0, 0, 0}; }
+    PictureStore Store() const {
+        PictureStore s;
+        s.layout = Layout::Colours;
+        s.width = width;
+        s.height = height;
+        s.pixels = reinterpret_cast<const std::uint8_t*>(pixels.data());
+        return s;
+    }
+};
+
+// The characters of the first view of the picture at gx by gy, in the set.
+FillLooks Looks(const Pixels& p, std::int16_t gx, std::int16_t gy, Symbols set = Symbols::None) {
+    ViewState vs;
+    vs.gx = gx;
+    vs.gy = gy;
+    const PictureStore store = p.Store();
+    FillView{}.FirstView(vs, store);
+    ScreenPicture picture(store);
+    render::MakeLooks(vs, picture, store, set);
+    return vs.looks;
+}
+
+TEST(FillMeans, ThreeByThreeAsTwoCharactersCountsPixelsByThePartInside) {
+    // rows (0, 90, 180), (30, 120, 210), (60, 150, 240): at 2 x 1 the scale is 2/3, so each
+    // character is 1.5 pixels wide and 3 tall; the columns sum to 90, 360 and 630, and the
+    // means are (90 + 360 / 2) / 4.5 = 60 and (360 / 2 + 630) / 4.5 = 180
+    Pixels p(3, 3);
+    for (std::uint32_t y = 0; y < 3; ++y)
+        for (std::uint32_t x = 0; x < 3; ++x) p.Grey(x, y, static_cast<std::uint8_t>(90 * x + 30 * y));
+    const FillLooks looks = Looks(p, 2, 1);
+    ASSERT_EQ(looks.columns, 2);
+    ASSERT_EQ(looks.lines, 1);
+    EXPECT_EQ(looks.chars[0].all, (Colour{60, 60, 60}));
+    EXPECT_EQ(looks.chars[1].all, (Colour{180, 180, 180}));
+    EXPECT_FLOAT_EQ(looks.chars[0].z, 60);
+    EXPECT_FLOAT_EQ(looks.chars[1].z, 180);
+}
+
+TEST(FillMeans, TwoByTwoEnlargedEachPixelCoversWholeCharacters) {
+    // at 8 x 4 the scale is 4: a pixel is 4 characters wide and 2 lines tall
+    Pixels p(2, 2);
+    p.Grey(0, 0, 10);
+    p.Grey(1, 0, 20);
+    p.Grey(0, 1, 30);
+    p.Grey(1, 1, 40);
+    const FillLooks looks = Looks(p, 8, 4);
+    ASSERT_EQ(looks.columns, 8);
+    ASSERT_EQ(looks.lines, 4);
+    for (int j = 0; j < 4; ++j) {
+        for (int c = 0; c < 8; ++c) {
+            const std::uint8_t want = static_cast<std::uint8_t>(10 + 10 * (c / 4) + 20 * (j / 2));
+            EXPECT_EQ(looks.chars[j * 8 + c].colour.colour, (Colour{want, want, want})) << c << "," << j;
+            EXPECT_FALSE(looks.chars[j * 8 + c].colour.transparent);
+        }
+    }
+}
+
+TEST(FillMeans, TransparentWhenMoreThanHalfOfTheAreaIs) {
+    // a 2 x 4 picture as one character (scale 1/2): 8 pixels of area, grey 40 where opaque
+    struct Case {
+        int transparent;  // pixels cleared, from the top-left corner row by row
+        bool shown;
+    };
+    for (const Case c : {Case{2, true}, Case{4, true}, Case{5, false}, Case{8, false}}) {
+        Pixels p(2, 4);
+        for (std::uint32_t i = 0; i < 8; ++i) p.Grey(i % 2, i / 2, 40);
+        for (int i = 0; i < c.transparent; ++i) p.Clear(i % 2, i / 2);
+        const FillLooks looks = Looks(p, 1, 1);
+        ASSERT_EQ(looks.columns * looks.lines, 1);
+        const FillChar& f = looks.chars[0];
+        EXPECT_EQ(f.colour.transparent, !c.shown) << c.transparent << " transparent";
+        // the opaque part's mean where shown; black counts for the transparent part in brightness
+        if (c.shown) {
+            EXPECT_EQ(f.colour.colour, (Colour{40, 40, 40})) << c.transparent;
+        }
+        EXPECT_NEAR(f.z, 40.0 * (8 - c.transparent) / 8, 1e-3) << c.transparent;
+    }
+}
+
+TEST(FillMeans, CountsBeforeTheyOverflow) {
+    // 300 x 600 of white as one character: a sample row of 600 whole rows, whose counts of 255
+    // would pass 16 bits after 257 of them
+    Pixels p(300, 600);
+    for (std::uint32_t y = 0; y < 600; ++y)
+        for (std::uint32_t x = 0; x < 300; ++x) p.Grey(x, y, 255);
+    for (Symbols set : {Symbols::None, Symbols::Half}) {
+        const FillLooks looks = Looks(p, 1, 1, set);
+        ASSERT_EQ(looks.columns * looks.lines, 1);
+        EXPECT_EQ(looks.chars[0].all, (Colour{255, 255, 255})) << int(set);
+        EXPECT_FLOAT_EQ(looks.chars[0].z, 255) << int(set);
+    }
+}
+
+TEST(FillMeans, SubSamplesPastThePictureAreTransparent) {
+    // 3 x 1 at 2 x 1 (scale 2/3): one line, each character 1.5 wide by 3 tall over a picture
+    // 1 tall, so two thirds of each character lie past the picture
+    Pixels p(3, 1);
+    const FillLooks looks = Looks(p, 2, 1);
+    ASSERT_EQ(looks.lines, 1);
+    EXPECT_TRUE(looks.chars[0].colour.transparent);
+}
+
+// Sub-samples of one colour each, row after row.
+std::vector<SubSample> Samples(std::initializer_list<Colour> colours) {
+    std::vector<SubSample> s;
+    for (const Colour& c : colours) s.push_back(SubSample{float(c.red), float(c.green), float(c.blue), false});
+    return s;
+}
+
+std::string Glyph(const Look& l) { return l.glyph; }
+
+TEST(Symbols, QuadrantChoiceWorkedByHand) {
+    const Colour red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255}, black{0, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<SubSample> samples;  // upper left, upper right, lower left, lower right
+        const char* glyph;
+        Colour ink, rest;
+    };
+    const Case cases[] = {
+        // no error for the upper half in red over blue, nor for the lower half in blue over red:
+        // the tie goes to the upper half, listed first
+        {"halves", Samples({red, red, blue, blue}), "\u2580", red, blue},
+        // the upper-left quadrant and its complement tie; U+2598 comes first
+        {"one corner", Samples({white, black, black, black}), "\u2598", white, black},
+        // U+259A (upper left and lower right) in black over white ties with U+259E in white over
+        // black, and is listed first
+        {"diagonal", Samples({black, white, white, black}), "\u259a", black, white},
+        // errors: the upper half 2 x 50^2 = 5000; the upper left alone 66.7^2 + 2 x 33.3^2 = 6667
+        {"least error", Samples({{200, 0, 0}, {100, 0, 0}, black, black}), "\u2580", {150, 0, 0}, black},
+    };
+    for (const Case& c : cases) {
+        const Look l = ChooseLook(Symbols::Quadrant, c.samples.data());
+        EXPECT_EQ(Glyph(l), c.glyph) << c.what;
+        EXPECT_EQ(l.fg.colour, c.ink) << c.what;
+        EXPECT_EQ(l.bg.colour, c.rest) << c.what;
+        EXPECT_FALSE(l.fg.transparent || l.bg.transparent) << c.what;
+    }
+    // one colour: the full block, first of every set
+    const std::vector<SubSample> grey = Samples({{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}});
+    const Look full = ChooseLook(Symbols::Quadrant, grey.data());
+    EXPECT_EQ(Glyph(full), "\u2588");
+    EXPECT_EQ(full.fg.colour, (Colour{9, 9, 9}));
+}
+
+TEST(Symbols, TransparentSubSamplesAreLeftToTheBackground) {
+    std::vector<SubSample> s = Samples({{0, 0, 0}, {100, 100, 100}, {100, 100, 100}, {100, 100, 100}});
+    s[0].transparent = true;
+    const Look l = ChooseLook(Symbols::Quadrant, s.data());
+    EXPECT_EQ(Glyph(l), "\u259f");  // upper right and the lower half: the three opaque ones
+    EXPECT_EQ(l.fg.colour, (Colour{100, 100, 100}));
+    EXPECT_FALSE(l.fg.transparent);
+    EXPECT_TRUE(l.bg.transparent);
+    for (SubSample& x : s) x.transparent = true;
+    const Look none = ChooseLook(Symbols::Quadrant, s.data());
+    EXPECT_EQ(Glyph(none), " ");
+    EXPECT_TRUE(none.fg.transparent && none.bg.transparent);
+    // with half blocks, a transparent upper half leaves the lower half alone: U+2584
+    std::vector<SubSample> half = Samples({{0, 0, 0}, {7, 8, 9}});
+    half[0].transparent = true;
+    const Look lower = ChooseLook(Symbols::Half, half.data());
+    EXPECT_EQ(Glyph(lower), "\u2584");
+    EXPECT_EQ(lower.fg.colour, (Colour{7, 8, 9}));
+    EXPECT_TRUE(lower.bg.transparent);
+}
+
+TEST(Symbols, SextantsAndEighths) {
+    const Colour w{255, 255, 255}, k{0, 0, 0};
+    // the left column of 2 x 3: the left half (mask 21) comes before the right one (42)
+    const std::vector<SubSample> left = Samples({w, k, w, k, w, k});
+    const Look half = ChooseLook(Symbols::Sextant, left.data());
+    EXPECT_EQ(Glyph(half), "\u258c");
+    EXPECT_EQ(half.fg.colour, w);
+    // the top middle sextant alone: pattern 4 is U+1FB03
+    const std::vector<SubSample> top = Samples({k, k, w, k, k, k});
+    EXPECT_EQ(Glyph(ChooseLook(Symbols::Sextant, top.data())), "\U0001FB03");
+
+    // 8 x 8: the lower three rows in one colour, the rest in another: the lower three eighths
+    std::vector<SubSample> rows(64), columns(64);
+    for (int i = 0; i < 64; ++i) {
+        const bool low = i / 8 >= 5, leftTwo = i % 8 < 2;
+        rows[i] = SubSample{low ? 200.0F : 10.0F, 0, 0, false};
+        columns[i] = SubSample{0, leftTwo ? 90.0F : 30.0F, 0, false};
+    }
+    const Look lower = ChooseLook(Symbols::Block, rows.data());
+    EXPECT_EQ(Glyph(lower), "\u2583");
+    EXPECT_EQ(lower.fg.colour, (Colour{200, 0, 0}));
+    EXPECT_EQ(lower.bg.colour, (Colour{10, 0, 0}));
+    const Look leftQuarter = ChooseLook(Symbols::Block, columns.data());
+    EXPECT_EQ(Glyph(leftQuarter), "\u258e");
+    EXPECT_EQ(leftQuarter.fg.colour, (Colour{0, 90, 0}));
+    EXPECT_EQ(leftQuarter.bg.colour, (Colour{0, 30, 0}));
+}
+
+// The view of a 640 x 480 picture at 79 x 22, as the pseudo-terminal test has it.
+class FillZoom : public testing::Test {
+protected:
+    FillView view;
+    ViewState vs;
+    PictureStore store;
+    void SetUp() override {
+        store.layout = Layout::Colours;
+        store.width = 640;
+        store.height = 480;
+        vs.gx = 79;
+        vs.gy = 22;
+        view.FirstView(vs, store);
+    }
+    std::string Status() { return view.Status(vs, store); }
+};
+
+TEST_F(FillZoom, FirstViewIsTheLargestScaleThatFits) {
+    // 79 / 640 = 0.1234 across, 2 x 22 / 480 = 0.0917 down: the height limits
+    EXPECT_TRUE(vs.fill.on);
+    EXPECT_DOUBLE_EQ(vs.fill.scale, 44.0 / 480);
+    EXPECT_EQ(Status(), "zoom 100%, x 0-640 y 0-480 of 640 x 480 - h lists the keys, q leaves");
+    // a 30 x 20 icon is enlarged: 79 / 30 = 2.63, 44 / 20 = 2.2
+    PictureStore icon = store;
+    icon.width = 30;
+    icon.height = 20;
+    ViewState small = vs;
+    view.FirstView(small, icon);
+    EXPECT_DOUBLE_EQ(small.fill.scale, 2.2);
+    Pixels p(30, 20);
+    const FillLooks looks = Looks(p, 79, 22);
+    EXPECT_EQ(looks.columns, 66);  // 30 x 2.2
+    EXPECT_EQ(looks.lines, 22);
+}
+
+TEST_F(FillZoom, ZoomAndPanAboutTheCentreStoppingAtTheEdges) {
+    // zoomed once the view is 79 / 0.1375 = 574.5 by 320 pixels about (320, 240)
+    ASSERT_TRUE(view.ZoomIn(vs, store));
+    EXPECT_NEAR(vs.fill.x0, 320 - 574.5454 / 2, 1e-3);
+    EXPECT_NEAR(vs.fill.y0, 80, 1e-9);
+    EXPECT_EQ(Status(), "zoom 150%, x 33-607 y 80-400 of 640 x 480 - h lists the keys, q leaves");
+    ASSERT_TRUE(view.Pan(vs, store, 0, 1));  // a sixth of 320
+    EXPECT_NEAR(vs.fill.y0, 80 + 320.0 / 6, 1e-9);
+    ASSERT_TRUE(view.Pan(vs, store, 1, 0));  // a sixth of 574.5 passes the edge: 640 - 574.5
+    EXPECT_NEAR(vs.fill.x0, 640 - 574.5454, 1e-3);
+    EXPECT_FALSE(view.Pan(vs, store, 1, 0));  // at the right edge
+    ASSERT_TRUE(view.Pan(vs, store, 0, 1));
+    EXPECT_NEAR(vs.fill.y0, 160, 1e-9);      // 133.3 + 53.3 passes 480 - 320
+    EXPECT_FALSE(view.Pan(vs, store, 0, 1));
+    ASSERT_TRUE(view.Pan(vs, store, -1, -1));
+    // one step out returns to the first view, which no pan can move
+    ASSERT_TRUE(view.ZoomOut(vs, store));
+    EXPECT_EQ(vs.fill.zoom, 0);
+    EXPECT_EQ(vs.fill.x0, 0);
+    EXPECT_EQ(vs.fill.y0, 0);
+    EXPECT_FALSE(view.ZoomOut(vs, store));
+    for (auto [across, down] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) EXPECT_FALSE(view.Pan(vs, store, across, down));
+}
+
+TEST_F(FillZoom, ZoomStopsAtSixteenCharactersAPixel) {
+    // 0.0917 x 1.5^12 = 11.9 characters a pixel; a 13th step would pass 16
+    for (int step = 1; step <= 12; ++step) ASSERT_TRUE(view.ZoomIn(vs, store)) << step;
+    EXPECT_NEAR(vs.fill.scale, 44.0 / 480 * std::pow(1.5, 12), 1e-9);
+    const FillPlace before = vs.fill;
+    EXPECT_FALSE(view.ZoomIn(vs, store));
+    EXPECT_EQ(vs.fill.zoom, before.zoom);
+    EXPECT_EQ(Status().rfind("zoom 12975%,", 0), 0U) << Status();  // 1.5^12 = 129.75
+    // Z is the first view again
+    view.FirstView(vs, store);
+    EXPECT_EQ(vs.fill.zoom, 0);
+}
+
+TEST(FillFocus, OneLevelsMapForTheThreeChannelsKeepsTheHue) {
+    ViewState vs;
+    vs.bot = 50;
+    vs.top = 150;
+    const Shade s{Colour{100, 50, 150}, false};
+    EXPECT_EQ(render::Levels(vs, s, true, false).colour, (Colour{127, 0, 255}));
+    EXPECT_EQ(render::Levels(vs, s, true, true).colour, (Colour{128, 255, 0}));
+    EXPECT_EQ(render::Levels(vs, s, false, false).colour, s.colour);
+    EXPECT_TRUE(render::Levels(vs, Shade{Colour{1, 2, 3}, true}, true, false).transparent);
+}
+
+}  // namespace
