@@ -74,7 +74,12 @@ check() {
                 need libgtest-dev gtest
                 need python3 have python3
                 need mandoc have mandoc
-                need lintian have lintian ;;
+                need lintian have lintian
+                # the quality bench's own tests, in Debian's Python 3
+                need python3-numpy python_module numpy
+                need python3-pil python_module PIL
+                need python3-pyte python_module pyte
+                need fonts-dejavu-core installed fonts-dejavu-core ;;
             sanitize)
                 check run ;;
             fuzz)
