@@ -86,7 +86,9 @@ fuzz:
 fuzz-configure:
 	$(call configure,build-fuzz,-DQUIBRA_FUZZ:BOOL=ON -DQUIBRA_SANITIZE=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
-# Decoder throughput beside giflib and stb_image, and whole processes beside chafa and img2txt.
+# Decoder throughput beside giflib and stb_image, whole processes beside chafa and img2txt, and
+# picture quality beside chafa and timg (what the last needs is installed first, as root).
 .PHONY: bench
 bench:
+	@tools/needs.sh --install bench-quality || echo "(the quality bench will be left out)"
 	bench/run.sh build-bench

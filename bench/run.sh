@@ -1,5 +1,6 @@
 #!/bin/sh
-# The benchmarks: decoders on the pictures of make_inputs.sh, then whole processes. run.sh BUILD_DIR
+# The benchmarks: decoders on the pictures of make_inputs.sh, then whole processes, then the
+# picture quality of quibra --modern beside its peers. run.sh BUILD_DIR
 # With BENCH_BASELINE=<commit> in the environment, the program of that commit is built too, and
 # the whole-process times of both are printed side by side.
 set -eu
@@ -50,3 +51,11 @@ echo
 python3 "$here/whole_process.py" "$build/quibra" "$build/bench/bench_peak" $baseline $inputs
 echo
 "$here/gif89a.sh" "$build"
+echo
+echo "picture quality (load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors)"
+if "$here/../tools/needs.sh" bench-quality > "$build/quality-needs.txt" 2>&1; then
+    /usr/bin/python3 "$here/quality/quality.py" --quibra "$build/quibra" --pictures "$build/quality-pictures"
+else
+    cat "$build/quality-needs.txt"
+    echo "(the quality bench is left out; tools/needs.sh --install bench-quality installs what it needs)"
+fi
