@@ -1,5 +1,7 @@
-// Extension blocks: read through, the Graphic Control Extension's fields kept.
+// Extension blocks: read through, the Graphic Control Extension's fields and the loop count kept.
 #include "extension.h"
+
+#include <cstring>
 
 namespace {
 
@@ -18,12 +20,27 @@ void TakeGraphicControl(const std::uint8_t* bytes, int length, GraphicControl& c
     control.transparentIndex = bytes[3];
 }
 
+// Where an application extension's first sub-block names a loop extension.
+bool NamesALoop(const std::uint8_t* bytes, int length) {
+    return length == 11 && (std::memcmp(bytes, "NETSCAPE2.0", 11) == 0 || std::memcmp(bytes, "ANIMEXTS1.0", 11) == 0);
+}
+
+// A loop extension's data sub-block: 1, then the count, least significant byte first. A
+// sub-block of another number (2 is a buffer size), or shorter than three bytes, says nothing
+// of the count (short loop extension).
+void TakeLoopCount(const std::uint8_t* bytes, int length, LoopCount& loop) {
+    if (loop.present || length < 3 || bytes[0] != 1) return;
+    loop.present = true;
+    loop.count = static_cast<std::uint16_t>(bytes[1] | bytes[2] << 8);
+}
+
 }  // namespace
 
-bool SkipExtension(std::FILE* fh, GraphicControl& control) {
+bool SkipExtension(std::FILE* fh, GraphicControl& control, LoopCount& loop) {
     const int label = std::fgetc(fh);
     if (label == EOF) return false;
     bool first = true;
+    bool looping = false;  // an application extension that names a loop extension
     for (;;) {
         const int length = std::fgetc(fh);
         if (length == EOF) return false;
@@ -34,6 +51,13 @@ bool SkipExtension(std::FILE* fh, GraphicControl& control) {
         std::uint8_t bytes[255];
         if (std::fread(bytes, 1, static_cast<std::size_t>(length), fh) < static_cast<std::size_t>(length)) return false;
         if (first && label == GraphicControlLabel) TakeGraphicControl(bytes, length, control);
+        if (first && label == ApplicationLabel) looping = NamesALoop(bytes, length);
+        if (!first && looping) TakeLoopCount(bytes, length, loop);
         first = false;
     }
+}
+
+bool SkipExtension(std::FILE* fh, GraphicControl& control) {
+    LoopCount unused;
+    return SkipExtension(fh, control, unused);
 }

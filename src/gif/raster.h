@@ -80,6 +80,14 @@ struct Raster {
     // as it came (partial row), and leaves the raster position after them.
     void EndStrip(RowPlace& row, RasterCursor at);
 
+    // Whether every pixel of the image's rectangle has been placed: past the last row of a
+    // plain image (its surplus pixels go on through the interlace passes), or past the last
+    // pass of an interlaced one. An image of zero size has none to place.
+    bool Complete() const {
+        if (desc.id_Width == 0 || desc.id_Height == 0) return true;
+        return interleave >= ((desc.id_Info & InterlaceFlag) != 0 ? PassesDone : 1);
+    }
+
 private:
     std::uint32_t StripUsed() const {
         const std::uint32_t rows = desc.id_Width > StripRows ? desc.id_Width : StripRows;
