@@ -14,10 +14,15 @@ Composer::~Composer() {
 }
 
 void Composer::Allocate(const GIFdescriptor& gdesc) {
+    if (!TryAllocate(gdesc)) ERROR("Not enough memory\n");
+}
+
+bool Composer::TryAllocate(const GIFdescriptor& gdesc) {
     width_ = gdesc.gd_Width;
     height_ = gdesc.gd_Height;
     screen_ = static_cast<ScreenPixel*>(memory_.Allocate(std::uint64_t{width_} * height_ * sizeof(ScreenPixel)));
-    if (screen_ == nullptr) ERROR("Not enough memory\n");
+    if (screen_ == nullptr) width_ = height_ = 0;  // (nothing to release)
+    return screen_ != nullptr;
 }
 
 Composer::Rectangle Composer::OnScreen() const {
@@ -109,7 +114,7 @@ void Composer::Start() {
         palette_[i] = ScreenPixel{c.rgb_Red, c.rgb_Green, c.rgb_Blue, 1};
     }
     place_ = OnScreen();
-    if (firstImage_) StartOneTable();
+    if (firstImage_ && oneTable) StartOneTable();
     firstImage_ = false;
     if (one_.on && !KeepsOneTable()) ScreenToColours();
     if (one_.on) {
@@ -121,7 +126,12 @@ void Composer::Start() {
     if (control_.disposal == 3) {
         current_.count = std::uint64_t{place_.width} * place_.height;
         current_.pixels = static_cast<ScreenPixel*>(memory_.Allocate(current_.count * sizeof(ScreenPixel)));
-        if (current_.pixels == nullptr) ERROR("Not enough memory\n");
+        if (current_.pixels == nullptr) {
+            if (endsOnRefusal) ERROR("Not enough memory\n");
+            current_ = Saved{};
+            refused_ = true;  // kept rectangle refused: the image draws nothing
+            return;
+        }
         const std::size_t rowBytes = place_.width * sizeof(ScreenPixel);
         PixelMemory::AdviseRows(current_.pixels, rowBytes, 0, place_.height, rowBytes);
         current_.rows.assign(place_.height, false);
@@ -168,6 +178,7 @@ void Composer::BeforeImage(const GraphicControl& control) {
     waiting_ = Pending{};
     control_ = control;
     started_ = false;
+    refused_ = false;
 }
 
 void Composer::AfterImage() {
@@ -223,7 +234,7 @@ void Composer::ComposeTransparent(ScreenPixel* to, const std::uint8_t* pixels, s
 
 void Composer::Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) {
     if (!started_) Start();
-    if (row >= place_.height) return;  // below the screen
+    if (refused_ || row >= place_.height) return;  // refused, or below the screen
     const std::uint32_t n = std::min(count, place_.width);
     if (n == 0) return;
     const std::uint32_t y = place_.top + row;

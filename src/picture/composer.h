@@ -22,6 +22,13 @@
 class Composer : public RowSink, public Picture {
 public:
     explicit Composer(PixelMemory& memory) : memory_(memory) {}
+    // false: the screen is composed in colours from the first image on, never in one table
+    // (an animation's saved points keep the screen in colours).
+    bool oneTable = true;
+    // false: where the rectangle an image of disposal 3 keeps cannot be had, the image draws
+    // nothing and Refused() says so, rather than the program ending with "Not enough memory".
+    bool endsOnRefusal = true;
+
     ~Composer() override;
     Composer(const Composer&) = delete;
     Composer& operator=(const Composer&) = delete;
@@ -29,6 +36,8 @@ public:
     // The screen for gd_Width by gd_Height, all transparent; "Not enough memory" (ERROR) when
     // it would not fit in the machine's memory.
     void Allocate(const GIFdescriptor& gdesc);
+    // The same, answering false when the screen cannot be had.
+    bool TryAllocate(const GIFdescriptor& gdesc);
 
     // Before an image is decoded: the previous image's disposal is carried out, and the image
     // takes the graphic control read for it.
@@ -51,9 +60,13 @@ public:
     // Turns the screen in one table into colours; nothing when it is in colours already.
     void ScreenToColours();
     bool InOneTable() const { return one_.on; }
+    // Whether the image composed last was refused the rectangle it keeps (see endsOnRefusal).
+    bool Refused() const { return refused_; }
     const ScreenPixel* Screen() const { return screen_; }
 
 private:
+    friend class SavedPoint;  // takes and puts back the state between two images
+
     // An image's rectangle clipped to the screen: the image's place is not wrapped, and what
     // lies beyond the screen's right or bottom edge is simply not on it.
     struct Rectangle {
@@ -110,6 +123,7 @@ private:
     ImageDesc desc_{};
     const RGB* colours_ = nullptr;
     bool started_ = false;              // its first row has come, and what follows is set up
+    bool refused_ = false;              // its kept rectangle could not be had: it draws nothing
     bool firstImage_ = true;            // no image has been composed yet
     ScreenPixel palette_[MaxColours]{}; // its colour table as screen pixels
     Rectangle place_;

@@ -61,6 +61,16 @@ void PixelMemory::Release(void* block, std::uint64_t bytes) {
     held_ -= bytes;
 }
 
+void PixelMemory::Shrink(void* block, std::uint64_t bytes, std::uint64_t kept) {
+    if (block == nullptr || kept >= bytes) return;
+    const auto pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    // The whole pages after the kept bytes go back to the system; a block is always at least a
+    // byte long (as Allocate and Release have it).
+    const std::uint64_t from = ((kept == 0 ? 1 : kept) + pageSize - 1) / pageSize * pageSize;
+    if (from < bytes) munmap(static_cast<std::uint8_t*>(block) + from, bytes - from);
+    held_ -= bytes - kept;
+}
+
 void PixelMemory::AdviseRows(void* block, std::size_t rowBytes, std::uint64_t top, std::uint64_t rows,
                              std::size_t touched) {
     // A huge page holds many rows of a screen: it pays where the image fills at least half of

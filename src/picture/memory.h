@@ -23,6 +23,8 @@ public:
     // A zeroed block of bytes, or null when it cannot be had.
     void* Allocate(std::uint64_t bytes);
     void Release(void* block, std::uint64_t bytes);
+    // Gives back the end of a block from kept bytes on (the block is then kept bytes long).
+    void Shrink(void* block, std::uint64_t bytes, std::uint64_t kept);
 
     // Counts bytes that a block from elsewhere holds (the classic canvas comes from the C
     // library's calloc, as it always has); false, and nothing counted, when they do not fit.
