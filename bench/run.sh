@@ -52,6 +52,12 @@ python3 "$here/whole_process.py" "$build/quibra" "$build/bench/bench_peak" $base
 echo
 "$here/gif89a.sh" "$build"
 echo
+"$build/bench/bench_animation"
+echo
+echo "the peak memory of a whole animation played in order and stepped back through"
+"$build/bench/bench_animation_walk" 1000 1920 1080 64
+"$build/bench/bench_animation_walk" 500 640 480 0
+echo
 echo "picture quality (load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors)"
 if "$here/../tools/needs.sh" bench-quality > "$build/quality-needs.txt" 2>&1; then
     /usr/bin/python3 "$here/quality/quality.py" --quibra "$build/quibra" --pictures "$build/quality-pictures"

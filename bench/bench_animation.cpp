@@ -1,0 +1,86 @@
+// Benchmark: an animation's frames composed on demand. Prints the frames composed a second on a
+// 1920 x 1080 screen (whole frames whose pixels differ from their neighbours, and small boxes),
+// and the time a step back takes on 500 such frames of 640 x 480 (each frame in turn, from the
+// last to the first), with the first pass over each stream.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "animations.h"
+#include "picture/animation.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Played {
+    PixelMemory memory;
+    std::unique_ptr<Animation> animation;
+    double firstPass = 0;
+};
+
+std::unique_ptr<Played> Play(made::Bytes bytes) {
+    auto p = std::make_unique<Played>();
+    std::string refusal;
+    const auto start = Clock::now();
+    p->animation = Animation::FromBytes(std::move(bytes), p->memory, refusal);
+    p->firstPass = Ms(start);
+    if (p->animation == nullptr) std::fprintf(stderr, "refused: %s\n", refusal.c_str());
+    return p;
+}
+
+// Each frame composed from the one before it, in order: median and slowest milliseconds.
+void Forward(const char* what, made::Bytes bytes) {
+    const auto p = Play(std::move(bytes));
+    if (p->animation == nullptr) return;
+    Animation& a = *p->animation;
+    a.Show(0);
+    std::vector<double> times;
+    for (std::size_t k = 1; k < a.Frames(); ++k) {
+        const auto start = Clock::now();
+        a.Show(k);
+        times.push_back(Ms(start));
+    }
+    const double median = Median(times);
+    std::printf("%-50s %7.2f %7.2f %8.0f %6.0f\n", what, median, *std::max_element(times.begin(), times.end()),
+                1000 / median, p->firstPass);
+}
+
+// From the last frame, a step back to each frame in turn.
+void Back(const char* what, made::Bytes bytes) {
+    const auto p = Play(std::move(bytes));
+    if (p->animation == nullptr) return;
+    Animation& a = *p->animation;
+    a.Show(a.Frames() - 1);
+    std::vector<double> times;
+    for (std::size_t k = a.Frames() - 1; k-- > 0;) {
+        const auto start = Clock::now();
+        a.Show(k);
+        times.push_back(Ms(start));
+    }
+    std::printf("%-50s %7.2f %7.2f %8.0f %6.0f   (a point every %llu frames, %zu points, %.1f MiB)\n", what,
+                Median(times), *std::max_element(times.begin(), times.end()), 1000 / Median(times), p->firstPass,
+                static_cast<unsigned long long>(a.Interval()), a.Points(),
+                static_cast<double>(a.PointBytes()) / (1024.0 * 1024.0));
+}
+
+}  // namespace
+
+int main() {
+    std::printf("%-50s %7s %7s %8s %6s\n", "animation frames composed on demand", "median", "slowest", "a second", "first");
+    std::printf("%-50s %7s %7s %8s %6s\n", "", "ms", "ms", "", "pass ms");
+    Forward("next frame, 30 x 1920 x 1080, whole (limit 20)", made::Textured(1920, 1080, 30));
+    Forward("next frame, 1000 x 1920 x 1080, 64 x 64 boxes", made::Boxes(1920, 1080, 1000, 64));
+    Back("step back, 500 x 640 x 480, whole (limit 100)", made::Textured(640, 480, 500));
+    Back("step back, 1000 x 1920 x 1080, 64 x 64 boxes", made::Boxes(1920, 1080, 1000, 64));
+    return 0;
+}
