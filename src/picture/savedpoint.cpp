@@ -140,6 +140,8 @@ bool SavedPoint::Save(const Composer& composer, const Decoder& decoder, PixelMem
     at += flagWords;
     top_ = composer.drawnTop_;
     end_ = composer.drawnEnd_;
+    left_ = composer.drawnLeft_;
+    right_ = composer.drawnRight_;
     screenWords_ = rows != 0 ? Encode(composer.screen_ + std::size_t{top_} * composer.width_, screenPixels, at) : 0;
     at += screenWords_;
     keptWords_ = kept_ ? Encode(waiting.saved.pixels, keptPixels, at) : 0;
@@ -168,6 +170,8 @@ bool SavedPoint::Restore(Composer& composer, Decoder& decoder) const {
     at += screenWords_;
     composer.drawnTop_ = top_;
     composer.drawnEnd_ = end_;
+    composer.drawnLeft_ = left_;
+    composer.drawnRight_ = right_;
     composer.ReleaseOneTable();
     composer.Release(composer.current_);
     composer.Release(composer.waiting_.saved);

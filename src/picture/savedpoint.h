@@ -47,6 +47,8 @@ private:
     std::uint64_t keptWords_ = 0;     // the runs of the kept rectangle
     std::uint32_t top_ = UINT32_MAX;
     std::uint32_t end_ = 0;
+    std::uint32_t left_ = UINT32_MAX;  // and the columns any image had drawn
+    std::uint32_t right_ = 0;
     bool firstImage_ = true;
     std::uint8_t disposal_ = 0;
     bool kept_ = false;               // the disposal 3 that waits kept a rectangle
