@@ -90,55 +90,6 @@ private:
     std::int32_t last_ = -1;  // no colour set on this line yet
 };
 
-// Two cells a character: the upper half block in the upper cell's colour on a background of
-// the lower cell's; an escape only where either colour changes. A transparent half is left in
-// the terminal's default background: an opaque lower half alone is the lower half block in its
-// colour, and two transparent halves are a blank with no colour set.
-class BlocksOut : public CapturedOut {
-public:
-    static constexpr bool Coloured = true;
-    static constexpr bool Blocks = true;
-    BlocksOut(Capture* capture, bool trueColour, bool& coloured)
-        : CapturedOut(capture), trueColour_(trueColour), coloured_(coloured) {}
-    void LineStart() { std::putchar('\n'); }
-    void Put(const Shade& upper, const Shade& lower) {
-        if (upper.transparent && lower.transparent) {
-            LineEnd();
-            std::putchar(' ');
-            return;
-        }
-        const bool both = !upper.transparent && !lower.transparent;
-        const std::int32_t fg = ColourValue(trueColour_, upper.transparent ? lower.colour : upper.colour);
-        if (!both && bg_ >= 0) {
-            std::fputs("\x1b[49m", stdout);  // the terminal's default background
-            bg_ = -1;
-        }
-        if (fg != fg_) WriteColour(38, trueColour_, fg);
-        fg_ = fg;
-        if (both) {
-            const std::int32_t bg = ColourValue(trueColour_, lower.colour);
-            if (bg != bg_) WriteColour(48, trueColour_, bg);
-            bg_ = bg;
-        }
-        coloured_ = true;
-        // U+2580 upper half block, or U+2584 lower half block for a lower half alone
-        std::fputs(upper.transparent ? "\xE2\x96\x84" : "\xE2\x96\x80", stdout);
-    }
-    void LineEnd() {
-        if (fg_ >= 0 || bg_ >= 0) {
-            WriteColourReset();
-            coloured_ = false;
-        }
-        fg_ = bg_ = -1;
-    }
-
-private:
-    bool trueColour_;
-    bool& coloured_;
-    std::int32_t fg_ = -1;
-    std::int32_t bg_ = -1;
-};
-
 // A glyph in two colours a character: the ink in the foreground, the rest in the background, or
 // where the rest is transparent the terminal's default background; an escape only where a
 // colour changes, and a blank with no colour set where the whole character is transparent.
@@ -185,4 +136,21 @@ private:
     bool& coloured_;
     std::int32_t fg_ = -1;
     std::int32_t bg_ = -1;
+};
+
+// Two cells a character: the upper half block in the upper cell's colour on a background of
+// the lower cell's; an escape only where either colour changes. A transparent half is left in
+// the terminal's default background: an opaque lower half alone is the lower half block in its
+// colour, and two transparent halves are a blank with no colour set.
+class BlocksOut : public SymbolsOut {
+public:
+    using SymbolsOut::SymbolsOut;
+    // U+2580 upper half block, or U+2584 lower half block for a lower half alone
+    void Put(const Shade& upper, const Shade& lower) {
+        if (upper.transparent) {
+            SymbolsOut::Put("\xE2\x96\x84", lower, upper);
+        } else {
+            SymbolsOut::Put("\xE2\x96\x80", upper, lower);
+        }
+    }
 };
