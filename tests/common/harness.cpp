@@ -59,3 +59,13 @@ int DecodeGifBytes(Harness& h, const std::uint8_t* data, std::size_t size, RowSi
     std::fclose(fh);
     return images;
 }
+
+DecoderLeft LeftBy(const Decoder& d) {
+    DecoderLeft left;
+    left.prefix.assign(d.tables.Prefix, d.tables.Prefix + TableSize);
+    left.suffix.assign(d.tables.Suffix, d.tables.Suffix + TableSize);
+    left.colours.assign(reinterpret_cast<const std::uint8_t*>(d.LocalColourTable),
+                        reinterpret_cast<const std::uint8_t*>(d.LocalColourTable) + sizeof d.LocalColourTable);
+    left.desc = d.idesc;
+    return left;
+}

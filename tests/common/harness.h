@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "gif/image.h"
 #include "picture/canvas.h"
@@ -28,6 +29,16 @@ struct Harness {
     // ProgramEnd after its message, as ERROR does).
     std::uint16_t DoImage(std::FILE* fh, RowSink* rows = nullptr);
 };
+
+// What a decoder leaves after a stream, for comparing two decoders: its Prefix and Suffix
+// tables, its colour table and the last image's descriptor.
+struct DecoderLeft {
+    std::vector<std::uint16_t> prefix;
+    std::vector<std::uint8_t> suffix;
+    std::vector<std::uint8_t> colours;
+    ImageDesc desc{};
+};
+DecoderLeft LeftBy(const Decoder& d);
 
 // Reads the screen descriptor and the global colour table (or the internal greys) from a
 // stream in memory into head, as the driver does; answers where the blocks after them start,

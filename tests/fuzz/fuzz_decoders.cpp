@@ -34,10 +34,7 @@ struct Outcome {
     bool canvas = false;                               // whether a canvas was made
     std::map<std::size_t, std::vector<std::uint8_t>> chunks;  // chunks of a large canvas that were touched
     std::vector<std::uint8_t> small;                   // or the whole canvas, when it is small
-    std::vector<std::uint16_t> prefix;
-    std::vector<std::uint8_t> suffix;
-    std::vector<std::uint8_t> colours;
-    ImageDesc desc{};
+    DecoderLeft left;
 };
 
 // The stream the decoder reads and the report it writes, kept where a fatal exit's jump
@@ -177,12 +174,7 @@ Outcome Run(Harness& h, bool reference, const std::uint8_t* data, std::size_t si
             for (std::size_t c : TouchedChunks(h)) o.chunks[c] = CanvasChunk(h, c);
         }
     }
-    const Decoder& d = *h.decoder;
-    o.prefix.assign(d.tables.Prefix, d.tables.Prefix + TableSize);
-    o.suffix.assign(d.tables.Suffix, d.tables.Suffix + TableSize);
-    o.colours.assign(reinterpret_cast<const std::uint8_t*>(d.LocalColourTable),
-                     reinterpret_cast<const std::uint8_t*>(d.LocalColourTable) + sizeof d.LocalColourTable);
-    o.desc = d.idesc;
+    o.left = LeftBy(*h.decoder);
     return o;
 }
 
@@ -245,8 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fast.exitStatus != slow.exitStatus) Differ("fatal exit", fast, slow);
     if (fast.printed != slow.printed) Differ("report", fast, slow);
     if (fast.small != slow.small) Differ("canvas", fast, slow);
-    if (fast.prefix != slow.prefix || fast.suffix != slow.suffix) Differ("Prefix and Suffix tables", fast, slow);
-    if (fast.colours != slow.colours) Differ("colour table", fast, slow);
-    if (!SameDescriptor(fast.desc, slow.desc)) Differ("image descriptor", fast, slow);
+    if (fast.left.prefix != slow.left.prefix || fast.left.suffix != slow.left.suffix) {
+        Differ("Prefix and Suffix tables", fast, slow);
+    }
+    if (fast.left.colours != slow.left.colours) Differ("colour table", fast, slow);
+    if (!SameDescriptor(fast.left.desc, slow.left.desc)) Differ("image descriptor", fast, slow);
     return 0;
 }

@@ -19,10 +19,7 @@ struct Outcome {
     int exitStatus = -1;  // the status of a fatal exit, -1 when there was none
     std::string printed;
     Bytes canvas;
-    std::vector<std::uint16_t> prefix;
-    Bytes suffix;
-    Bytes colours;
-    ImageDesc desc{};
+    DecoderLeft left;
 };
 
 // Places each handed-over row on the harness's canvas with the classic placement's guards:
@@ -68,12 +65,7 @@ Outcome RunDecoder(bool reference, const Bytes& gif, Mode mode) {
         const std::size_t cells = std::size_t{gdesc.gd_Height} * (std::size_t{gdesc.gd_Width} + 1);
         o.canvas.assign(h.canvas->BitPlane[0], h.canvas->BitPlane[0] + cells);
     }
-    const Decoder& d = *h.decoder;
-    o.prefix.assign(d.tables.Prefix, d.tables.Prefix + TableSize);
-    o.suffix.assign(d.tables.Suffix, d.tables.Suffix + TableSize);
-    o.colours.assign(reinterpret_cast<const std::uint8_t*>(d.LocalColourTable),
-                     reinterpret_cast<const std::uint8_t*>(d.LocalColourTable) + sizeof d.LocalColourTable);
-    o.desc = d.idesc;
+    o.left = LeftBy(*h.decoder);
     return o;
 }
 
@@ -87,9 +79,9 @@ void ExpectSame(const Bytes& gif, const std::string& what, Mode mode = Mode::Cla
     EXPECT_EQ(fast.exitStatus, slow.exitStatus) << what;
     EXPECT_EQ(fast.printed, slow.printed) << what;
     EXPECT_TRUE(fast.canvas == slow.canvas) << what << ": the canvases differ";
-    EXPECT_TRUE(fast.prefix == slow.prefix && fast.suffix == slow.suffix) << what << ": the tables differ";
-    EXPECT_TRUE(fast.colours == slow.colours) << what;
-    EXPECT_EQ(std::memcmp(&fast.desc, &slow.desc, sizeof(ImageDesc)), 0) << what;
+    EXPECT_TRUE(fast.left.prefix == slow.left.prefix && fast.left.suffix == slow.left.suffix) << what << ": the tables differ";
+    EXPECT_TRUE(fast.left.colours == slow.left.colours) << what;
+    EXPECT_EQ(std::memcmp(&fast.left.desc, &slow.left.desc, sizeof(ImageDesc)), 0) << what;
 }
 
 TEST(Agreement, EveryFixture) {
