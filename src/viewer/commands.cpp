@@ -92,6 +92,24 @@ void ZoomOut(Viewer& v) {
 
 void Nothing(Viewer&) {}
 
+// Another file: the viewer ends, and the driver shows it. There is none past either end (the
+// list does not wrap), and the status line says so.
+void NextFile(Viewer& v) {
+    if (v.setup.file.number < v.setup.file.count) {
+        v.ending = ViewerEnd::Next;
+    } else {
+        v.screen.Say("\nNo next file: this is the last\n");
+    }
+}
+
+void PreviousFile(Viewer& v) {
+    if (v.setup.file.number > 1) {
+        v.ending = ViewerEnd::Previous;
+    } else {
+        v.screen.Say("\nNo previous file: this is the first\n");
+    }
+}
+
 // In the order of the help screen.
 constexpr Command Commands[] = {
     {'v', 0, "v = View the Gif\n", nullptr, View, After::Draw, false},
@@ -109,6 +127,8 @@ constexpr Command Commands[] = {
     {'2', 0, "2 = Red Mix Blocked (in Fuzzy mode only)\n", nullptr, SetMix<2>, After::Draw, false},
     {'3', 0, "3 = Green Mix Blocked (in Fuzzy mode only)\n", nullptr, SetMix<3>, After::Draw, false},
     {'4', 0, "4 = Blue Mix Blocked (in Fuzzy mode only)\n", nullptr, SetMix<4>, After::Draw, false},
+    {'n', KeyPageDown, "n = Next file\n", "PageDown", NextFile, After::Draw, false, true},
+    {'p', KeyPageUp, "p = Previous file\n", "PageUp", PreviousFile, After::Draw, false, true},
     {'h', 0, nullptr, nullptr, Nothing, After::Help, false},
     {'q', KeyEscape, "q = Quit\n", "Escape", Nothing, After::Leave, true},
 };
@@ -117,17 +137,17 @@ constexpr Command Commands[] = {
 
 std::span<const Command> CommandTable() { return Commands; }
 
-const Command* FindCommand(int key, bool keys) {
+const Command* FindCommand(int key, bool keys, bool files) {
     for (const Command& command : Commands) {
-        if (command.keysOnly && !keys) continue;
+        if ((command.keysOnly && !keys) || (command.filesOnly && !files)) continue;
         if (command.key == key || (keys && command.alias != 0 && command.alias == key)) return &command;
     }
     return nullptr;
 }
 
-void PrintCommandHelp(bool keys) {
+void PrintCommandHelp(bool keys, bool files) {
     for (const Command& command : Commands) {
-        if (command.help == nullptr || (command.keysOnly && !keys)) continue;
+        if (command.help == nullptr || (command.keysOnly && !keys) || (command.filesOnly && !files)) continue;
         if (keys && command.aliasName != nullptr) {
             // "z = Zoom in" becomes "z or + = Zoom in"
             std::printf("%c or %s%s", command.key, command.aliasName, command.help + 1);

@@ -13,6 +13,8 @@ enum : int {
     KeyRight,
     KeyLeft,
     KeyEscape,  // Escape alone, at a terminal
+    KeyPageUp,
+    KeyPageDown,
 };
 
 // What follows a command's change of the view.
@@ -31,15 +33,17 @@ struct Command {
     void (*action)(Viewer& viewer);
     After after;
     bool keysOnly;                    // a command with single keys only
+    bool filesOnly = false;           // a command only while the viewer shows one of several files
 };
 
 // Every command, in the order of the help screen.
 std::span<const Command> CommandTable();
 
 // The command a key stands for, nullptr when it stands for none. Aliases count only with
-// single keys.
-const Command* FindCommand(int key, bool keys);
+// single keys, and the commands of several files only with files.
+const Command* FindCommand(int key, bool keys, bool files = false);
 
 // The help screen's lines of the commands, each line "key = what it does"; with single keys the
 // aliases stand beside the keys ("z or + = ...") and the lines of the keys of single keys follow.
-void PrintCommandHelp(bool keys);
+// With files, the commands of several files are listed too.
+void PrintCommandHelp(bool keys, bool files = false);

@@ -2,6 +2,7 @@
 #include "keys.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 
 #include <poll.h>
@@ -51,6 +52,17 @@ int Arrow(int final) {
     }
 }
 
+// ESC [ 5 ~ and ESC [ 6 ~ are PageUp and PageDown, with modifiers after a semicolon or not;
+// the other keys of that form are no keys of ours.
+int Tilde(const char* parameters, std::size_t count) {
+    std::size_t digits = 0;
+    while (digits < count && parameters[digits] >= '0' && parameters[digits] <= '9') ++digits;
+    if (digits != 1 || (count > 1 && parameters[1] != ';')) return KeyOther;
+    if (parameters[0] == '5') return KeyPageUp;
+    if (parameters[0] == '6') return KeyPageDown;
+    return KeyOther;
+}
+
 }  // namespace
 
 // Reads a key through next(waitMs). A sequence of no command is one key (KeyOther). A broken
@@ -68,11 +80,18 @@ int KeyReader::ReadKey(int (*next)(int), bool terminal) {
     const int introducer = next(wait);
     if (introducer == Timeout || introducer == EOF) return cut;
     if (introducer == '[') {
-        // parameter bytes 0x30-0x3f and intermediate bytes 0x20-0x2f, then the final byte
+        // parameter bytes 0x30-0x3f and intermediate bytes 0x20-0x2f, then the final byte; the
+        // first few are kept, as the keys of ESC [ n ~ differ in them alone
+        char parameters[8];
+        std::size_t kept = 0;
         for (;;) {
             const int b = next(wait);
             if (b == Timeout || b == EOF) return cut;
-            if (b >= 0x20 && b <= 0x3f) continue;
+            if (b >= 0x20 && b <= 0x3f) {
+                if (kept < sizeof parameters) parameters[kept++] = static_cast<char>(b);
+                continue;
+            }
+            if (b == '~') return Tilde(parameters, kept);
             if (b >= 0x40 && b <= 0x7e) return Arrow(b);
             if (terminal) return KeyEscape;
             held_ = b;

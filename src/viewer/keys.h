@@ -3,9 +3,10 @@
 
 #include <cstdio>
 
-// Besides the bytes, the keys of commands.h (arrows, Escape) and EOF, the reader answers:
+// Besides the bytes, the keys of commands.h (arrows, Escape, PageUp, PageDown) and EOF, the
+// reader answers:
 enum : int {
-    KeyOther = 0x120,  // a sequence of a key that is no arrow (a function key, say)
+    KeyOther = 0x120,  // a sequence of a key that is none of those (a function key, say)
     KeyRedraw,         // no key: the screen wants drawing again
 };
 

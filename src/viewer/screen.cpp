@@ -12,17 +12,22 @@ namespace {
 
 constexpr const char* KeyList = "Quibra19 (vi)ew (fF)ocus (zZ+-)oom (c)opy (l,r,u,d,arrows)=PAN (q)uit (h)elp";
 
-// Prints a status text, the status line cut to the terminal's width less one column so that it
-// never wraps.
-void PrintStatus(const char* text) {
+}  // namespace
+
+// Prints a status text after the file's name, the status line cut to the terminal's width less
+// one column so that it never wraps.
+void ViewScreen::PrintStatus(const char* text) const {
     std::uint16_t columns = 80;
     std::uint16_t lines = 0;
     TerminalSize(columns, lines);
     const int room = columns > 1 ? columns - 1 : 1;
-    std::printf("%.*s", room, text);
+    const int named = static_cast<int>(std::strlen(file_));
+    std::printf("%.*s%.*s", room, file_, named < room ? room - named : 0, text);
 }
 
-}  // namespace
+void ViewScreen::NameFile(const char* name, int number, int count) {
+    std::snprintf(file_, sizeof file_, "%s %d/%d: ", name, number, count);
+}
 
 void ViewScreen::Say(const char* message) {
     if (!drawn_) {

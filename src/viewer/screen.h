@@ -38,8 +38,14 @@ public:
     // The colour reset, when the picture has left a colour set.
     void EndColour();
 
+    // One file of several: every status line starts with its name and place ("b.png 2/3: ").
+    void NameFile(const char* name, int number, int count);
+
 private:
+    void PrintStatus(const char* text) const;
+
     bool drawn_ = false;     // pictures drawn in place
     char message_[128]{};    // the turn's message, without its line feeds; empty for none
     char note_[128]{};       // the remark for the next status line; empty for none
+    char file_[128]{};       // the file's name and place, or empty
 };

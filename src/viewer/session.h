@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "../picture/picture.h"
 #include "capture.h"
@@ -19,8 +20,9 @@ public:
     Viewer(const Viewer&) = delete;
     Viewer& operator=(const Viewer&) = delete;
 
-    // The command loop: until the user leaves, or the input ends.
-    void Run();
+    // The command loop: until the user leaves, or the input ends, or n or p asks for another
+    // file; answers which.
+    ViewerEnd Run();
 
     // One render pass over the view, into the capture file too when capturing.
     void Pass(bool capturing) { RenderPass(vs, Drawing{picture, setup, screen, capture}, capturing); }
@@ -33,6 +35,7 @@ public:
     const ViewGeometry& geometry;  // chosen once, from the setup
     const char* name;              // the file's name, for the capture
     int key = 0;                   // the key of the turn as it was typed (an alias, or the command's own); 0 for none
+    std::optional<ViewerEnd> ending;  // set by n and p: the viewer ends after this command
 
 private:
     enum class Input : std::uint8_t;

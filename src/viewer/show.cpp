@@ -25,9 +25,9 @@ void Prompt() {
     std::fflush(stdout);  // the prompt is on the screen before the read waits
 }
 
-void PrintHelp(bool keys) {
+void PrintHelp(bool keys, bool files) {
     std::printf("\n%s", UsageLine);
-    PrintCommandHelp(keys);
+    PrintCommandHelp(keys, files);
 }
 
 }  // namespace
@@ -39,6 +39,7 @@ Viewer::Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx
                : setup.fit ? static_cast<const ViewGeometry&>(fit_)
                            : static_cast<const ViewGeometry&>(classic_)),
       name(name) {
+    if (setup.file.count > 1) screen.NameFile(setup.file.name, setup.file.number, setup.file.count);
     vs.gx = gx;
     vs.gy = gy;
     geometry.FirstView(vs, picture.Store());
@@ -102,20 +103,22 @@ const Command* Viewer::NextCommand(Input input) {
             }
             continue;
         }
-        const Command* command = FindCommand(key, input != Input::Classic);
+        const Command* command = FindCommand(key, input != Input::Classic, setup.file.count > 1);
         this->key = key;
         if (command != nullptr || input == Input::Classic) return command;
         screen.SayNoCommand(key);  // a key of no command is passed over
     }
 }
 
-void Viewer::Run() {
+ViewerEnd Viewer::Run() {
     Input input = Input::Classic;
     if (setup.colour != ColourMode::Off && isatty(STDOUT_FILENO) != 0) PlainColourOnSignal();
     if (setup.keys) input = TakeKeyboard() ? Input::Keyboard : Input::Script;
     if (input == Input::Keyboard) {
         // at a terminal the picture is there at once, and redrawn in place when both ends are one
         if (isatty(STDOUT_FILENO) != 0) screen.DrawInPlace();
+        // the files skipped on the way here, on the first status line
+        if (screen.InPlace() && setup.file.note != nullptr) screen.Say(setup.file.note);
         Redraw();
     }
     for (;;) {
@@ -133,9 +136,10 @@ void Viewer::Run() {
 
         vs.flag = command->key;
         command->action(*this);
+        if (ending) break;  // n or p: on to that file
         if (vs.adj == 0) screen.BeginScreen();  // a measuring pass leaves the screen as it is
         switch (command->after) {
-            case After::Help: PrintHelp(input != Input::Classic); break;
+            case After::Help: PrintHelp(input != Input::Classic, setup.file.count > 1); break;
             case After::Capture:
                 Pass(true);
                 capture.CaptureClose();
@@ -149,9 +153,10 @@ void Viewer::Run() {
         std::fflush(stdout);
     }
     RestoreTerminal();
+    return ending.value_or(ViewerEnd::Leave);
 }
 
-void show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name) {
+ViewerEnd show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name) {
     Viewer viewer(picture, setup, gx, gy, name);
-    viewer.Run();
+    return viewer.Run();
 }

@@ -77,6 +77,17 @@ enum class Symbols : std::uint8_t {
     Sextant,   // the sextants and the halves: 2 by 3
 };
 
+// Which of several files the viewer shows: named on the status line, and the way on for n and p.
+struct FilePlace {
+    const char* name = nullptr;  // the file's name as the status line shows it
+    int number = 0;              // its place among the files, from 1
+    int count = 0;               // how many files were named; below 2 there is no list, nor n and p
+    const char* note = nullptr;  // the first status line's message (files skipped on the way), or null
+};
+
+// How the viewer was left: for good, or for the next or the previous file.
+enum class ViewerEnd : std::uint8_t { Leave, Next, Previous };
+
 // What the driver chooses for the viewer once, from the options and the environment. Every
 // field false or Off is the classic viewer.
 struct ViewerSetup {
@@ -87,8 +98,9 @@ struct ViewerSetup {
     bool fill = false;              // the picture as large as the terminal allows, every sample a true mean
     bool keys = false;              // single keys, and at a terminal the picture drawn in place
     bool sizeFromTerminal = false;  // the output size came from the terminal, so it follows it
+    FilePlace file;                 // the file among several
 };
 
-// The interactive viewer on the picture; returns when the user leaves it. gx and gy are the
-// output size; name is the file's name, for the capture.
-void show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name);
+// The interactive viewer on the picture; returns when the user leaves it, answering how. gx and
+// gy are the output size; name is the file's name, for the capture.
+ViewerEnd show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name);

@@ -9,14 +9,35 @@
 namespace {
 
 // Every key and alias reaches its own row, so that no row hides another; an alias is a key of
-// single keys only.
+// single keys only, and the commands of several files are commands only with files.
 TEST(CommandTable, EveryKeyAndAliasReachesItsOwnRow) {
     for (const Command& row : CommandTable()) {
-        EXPECT_EQ(FindCommand(row.key, true), &row) << "key " << row.key;
-        EXPECT_EQ(FindCommand(row.key, false), row.keysOnly ? nullptr : &row) << "key " << row.key;
+        EXPECT_EQ(FindCommand(row.key, true, true), &row) << "key " << row.key;
+        EXPECT_EQ(FindCommand(row.key, false, true), row.keysOnly ? nullptr : &row) << "key " << row.key;
+        EXPECT_EQ(FindCommand(row.key, true, false), row.filesOnly ? nullptr : &row) << "key " << row.key;
         if (row.alias == 0) continue;
-        EXPECT_EQ(FindCommand(row.alias, true), &row) << "alias " << row.alias;
-        EXPECT_EQ(FindCommand(row.alias, false), nullptr) << "alias " << row.alias;
+        EXPECT_EQ(FindCommand(row.alias, true, true), &row) << "alias " << row.alias;
+        EXPECT_EQ(FindCommand(row.alias, false, true), nullptr) << "alias " << row.alias;
+    }
+}
+
+// With several files, n and PageDown go on, p and PageUp back; without them, n and p are no
+// commands (so that the classic program still leaves on them), and the page keys neither.
+TEST(CommandTable, TheCommandsOfSeveralFiles) {
+    struct Case {
+        int key;
+        bool keys, files;
+        int command;  // the row's key, 0 for none
+    };
+    const Case cases[] = {
+        {'n', false, true, 'n'},        {'p', false, true, 'p'},        {'n', true, true, 'n'},
+        {KeyPageDown, true, true, 'n'}, {KeyPageUp, true, true, 'p'},   {KeyPageDown, false, true, 0},
+        {'n', false, false, 0},         {'p', true, false, 0},          {KeyPageUp, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        const Command* row = FindCommand(c.key, c.keys, c.files);
+        EXPECT_EQ(row == nullptr ? 0 : row->key, c.command)
+            << "key " << c.key << (c.keys ? " with" : " without") << " single keys, files " << c.files;
     }
 }
 
