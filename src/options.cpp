@@ -57,6 +57,7 @@ void Modern(Options& options) {
     options.gif89a = true;
     options.fill = true;
     options.keys = true;
+    options.formats = true;
     if (options.colour == ColourMode::Off && ColourTerminal()) {
         options.colour = ColourFromEnvironment();
         if (LocaleIsUtf8() && options.symbols == Symbols::None) options.symbols = ModernSymbols;
@@ -95,6 +96,8 @@ bool TakeOption(const char* word, Options& options) {
             return false;
         }
         options.fill = true;  // the shapes are drawn from the picture's area means
+    } else if (Is(word, "--formats")) {
+        options.formats = true;
     } else if (Is(word, "--modern")) {
         Modern(options);
     } else {
@@ -119,6 +122,20 @@ OptionWords ReadOptions(int argc, char** argv, Options& options) {
     return OptionWords{OptionOutcome::Run, at, nullptr};
 }
 
+std::vector<std::string> EnvironmentOptions() {
+    std::vector<std::string> words;
+    const char* text = std::getenv("QUIBRA_OPTIONS");
+    if (text == nullptr) return words;
+    // Split on blanks only, as the variable's words hold no quoting.
+    constexpr const char* Blanks = " \t\n";
+    for (const char* at = text + std::strspn(text, Blanks); *at != '\0'; at += std::strspn(at, Blanks)) {
+        const std::size_t length = std::strcspn(at, Blanks);
+        words.emplace_back(at, length);
+        at += length;
+    }
+    return words;
+}
+
 ViewerSetup SetupFor(const Options& options, bool sizeFromTerminal) {
     ViewerSetup setup;
     setup.colour = options.colour;
@@ -137,13 +154,16 @@ ViewerSetup SetupFor(const Options& options, bool sizeFromTerminal) {
 
 void PrintOptionHelp(std::FILE* to) {
     std::fputs("       quibra [option ...] [--] name.gif [<output width> <output height>]\n"
-               "Options, before the file name:\n"
+               "       quibra option ... [--] name ...\n"
+               "Options, before the file names (the words of the environment variable\n"
+               "QUIBRA_OPTIONS come first):\n"
                "  --gif89a        every GIF: GIF89a files, transparency, animations (the last frame\n"
                "                  as a browser shows it), the whole logical screen in view\n"
                "  --fit           the whole picture in view; without size words, the size of the\n"
                "                  terminal less one column and two lines\n"
                "  --keys          at a terminal, each key acts at once: the arrows pan, + and - zoom,\n"
-               "                  q or Escape leaves, other keys are ignored\n"
+               "                  PageDown and PageUp as n and p, q or Escape leaves, other keys\n"
+               "                  are ignored\n"
                "  --colour        each character in its cell's colour: 24-bit when COLORTERM says\n"
                "                  truecolor or 24bit, else the 256-colour palette\n"
                "  --colour=256    colour from the 256-colour palette\n"
@@ -153,10 +173,14 @@ void PrintOptionHelp(std::FILE* to) {
                "                  exact mean of its area; z and + zoom in by 1.5, - zooms out a step\n"
                "  --symbols=SET   with --fill and colour, each character the shape of SET (half,\n"
                "                  quadrant, block or sextant) and two colours that show it best (UTF-8)\n"
-               "  --modern        --gif89a --fill --keys, and --colour at a colour terminal (with\n"
-               "                  --symbols=block in a UTF-8 locale)\n"
+               "  --formats       PNG and JPEG pictures too, known by their first bytes\n"
+               "  --modern        --gif89a --fill --keys --formats, and --colour at a colour terminal\n"
+               "                  (with --symbols=block in a UTF-8 locale)\n"
                "  --help          this help\n"
                "  --version       the version line\n"
-               "  --              ends the options: the next word is the file name\n",
+               "  --              ends the options: the next word is a file name\n"
+               "After an option, several file names may follow, and - names standard input. Size\n"
+               "words stand after one file name alone: when the word after the first name is a\n"
+               "number, the words are a name, a width and a height.\n",
                to);
 }

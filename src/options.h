@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "viewer/viewer.h"
 
@@ -15,6 +17,12 @@ struct Options {
     bool blocks = false;  // two cells to a character in half blocks (with colour, in UTF-8)
     bool fill = false;    // the picture as large as the terminal allows, every sample a true mean
     Symbols symbols = Symbols::None;  // the shapes of a character under --fill (with colour, in UTF-8)
+    bool formats = false; // PNG and JPEG files too
+
+    // Whether any option word was read: several file names may then follow the options.
+    bool Any() const {
+        return gif89a || fit || keys || colour != ColourMode::Off || blocks || fill || symbols != Symbols::None || formats;
+    }
 };
 
 // True when the locale's character type, from the first of LC_ALL, LC_CTYPE and LANG that is
@@ -38,6 +46,10 @@ struct OptionWords {
 // Reads the option words that stand before the file name into options, in order; --help,
 // --version and an unknown word end the reading at once.
 OptionWords ReadOptions(int argc, char** argv, Options& options);
+
+// The words of the environment variable QUIBRA_OPTIONS, split on blanks, tabs and line ends:
+// option words that stand before those of the command line. None when it is unset or blank.
+std::vector<std::string> EnvironmentOptions();
 
 // What the viewer is to do under the options, in this environment: half blocks only with colour
 // and a UTF-8 locale (the locale named first decides, read once here).

@@ -5,5 +5,9 @@
 
 void ERROR(const char* str) {
     std::printf("%s", str);
-    throw ProgramEnd{1};
+    std::string reason;
+    for (const char* c = str; *c != '\0'; ++c) {
+        if (*c != '\n') reason += *c;
+    }
+    throw ProgramEnd{1, reason};
 }

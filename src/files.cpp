@@ -1,0 +1,120 @@
+// Several files after the options: the one shown now, the way to the next that can be read, and
+// the notes of those skipped on the way.
+#include "files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/fatal.h"
+#include "input.h"
+#include "load.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// The files of the run, and standard input's bytes when one of them is "-".
+class Files {
+public:
+    Files(int count, char** names, const Options& options, const RunLimits& limits)
+        : count_(count), names_(names), options_(options), limits_(limits) {}
+
+    // Standard input read whole, before any key is read, when a file is named "-".
+    void ReadInput();
+
+    // Reads file k into a fresh picture, the last one's memory given back first; false, the
+    // reason added to the note, when it cannot be shown.
+    bool Load(int k);
+
+    const char* Name(int k) const { return names_[k]; }
+    const char* ShownName(int k) const { return IsInput(k) ? "standard input" : names_[k]; }
+    const Picture& Shown() const { return *loaded_->picture; }
+    int status = 0;    // 1 once a file could not be read
+    std::string note;  // the files skipped since the last one shown
+
+private:
+    bool IsInput(int k) const { return options_.Any() && std::strcmp(names_[k], "-") == 0; }
+
+    int count_;
+    char** names_;
+    const Options& options_;
+    const RunLimits& limits_;
+    FileBytes input_;
+    std::string inputTrouble_;  // why standard input is no picture, or empty
+    std::unique_ptr<LoadedPicture> loaded_;
+};
+
+void Files::ReadInput() {
+    for (int k = 0; k < count_; ++k) {
+        if (!IsInput(k)) continue;
+        inputTrouble_ = ReadStandardInput(input_);
+        if (inputTrouble_.empty()) KeysFromTheTerminal();
+        return;
+    }
+}
+
+bool Files::Load(int k) {
+    if (count_ > 1) std::printf("File %d of %d: %s\n", k + 1, count_, ShownName(k));
+    loaded_.reset();
+    std::string why;
+    try {
+        if (IsInput(k) && !inputTrouble_.empty()) {
+            std::printf("Open error\n");
+            std::fflush(stdout);
+            std::fprintf(stderr, "quibra: %s\n", inputTrouble_.c_str());
+            throw ProgramEnd{1, inputTrouble_};
+        }
+        PictureSource source;
+        OpenPicture(names_[k], options_, IsInput(k) ? &input_ : nullptr, source);
+        loaded_ = std::make_unique<LoadedPicture>();
+        LoadPicture(source, options_, limits_, *loaded_);
+        if (loaded_->picture != nullptr) return true;
+        why = "its stream stops before its trailer";
+    } catch (const ProgramEnd& end) {
+        status = end.status != 0 ? end.status : status;
+        why = end.reason.empty() ? "cannot be read" : end.reason;
+    }
+    loaded_.reset();
+    // the reason names the file already where it starts with its name
+    const std::string name = ShownName(k);
+    const std::string said = why.compare(0, name.size(), name) == 0 ? why : name + ": " + why;
+    note += (note.empty() ? "" : "; ") + said + " (skipped)";
+    return false;
+}
+
+// The first file from `from` on, stepping by step, that can be shown; -1 when none can.
+int FindFrom(Files& files, int from, int step, int count) {
+    for (int k = from; k >= 0 && k < count; k += step) {
+        if (files.Load(k)) return k;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int RunFiles(int count, char** names, const Options& options, const RunLimits& limits, const OutputPlace& output) {
+    Files files(count, names, options, limits);
+    files.ReadInput();
+    int shown = FindFrom(files, 0, 1, count);
+    bool anyShown = false;
+    while (shown >= 0) {
+        anyShown = true;
+        ViewerSetup setup = SetupFor(options, output.sizeFromTerminal);
+        setup.file = FilePlace{files.ShownName(shown), shown + 1, count, files.note.empty() ? nullptr : files.note.c_str()};
+        const ViewerEnd end = show(files.Shown(), setup, output.gx, output.gy, files.Name(shown));
+        files.note.clear();
+        if (end == ViewerEnd::Leave) break;
+        const int step = end == ViewerEnd::Next ? 1 : -1;
+        const int next = FindFrom(files, shown + step, step, count);
+        if (next >= 0) {
+            shown = next;
+            continue;
+        }
+        // None can be shown that way: back to the one shown before, which says so.
+        files.note += step > 0 ? "; no file after it" : "; no file before it";
+        if (!files.Load(shown)) shown = FindFrom(files, 0, 1, count);
+    }
+    if (anyShown || files.status == 0) std::printf("End of GIF session\n");
+    return files.status;
+}

@@ -1,0 +1,194 @@
+// One file read into the picture the viewer shows: what its first bytes say it is, then a GIF's
+// head and blocks, or a PNG or JPEG picture decoded whole.
+#include "load.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "base/fatal.h"
+#include "formats/formats.h"
+#include "gif/header.h"
+
+PictureSource::~PictureSource() {
+    if (stream != nullptr) std::fclose(stream);
+}
+
+namespace {
+
+constexpr char VersionLine[] = "Quibra Ver 1.9\n";
+
+// Whether this build reads each picture format (libpng and libjpeg were found).
+#if QUIBRA_READS_PNG
+constexpr bool ReadsPng = true;
+#else
+constexpr bool ReadsPng = false;
+#endif
+#if QUIBRA_READS_JPEG
+constexpr bool ReadsJpeg = true;
+#else
+constexpr bool ReadsJpeg = false;
+#endif
+
+// A fatal message on standard output, then on standard error a line that says what to do.
+[[noreturn]] void ErrorWithHint(const char* str, const char* hint) {
+    std::printf("%s", str);
+    std::fflush(stdout);  // the hint follows the message on a terminal that shows both
+    std::fprintf(stderr, "quibra: %s\n", hint);
+    throw ProgramEnd{1, hint};
+}
+
+// What a file that is not the GIF the program reads is, from its first bytes: a line that says
+// what reads it, or null.
+const char* WhatItIs(const char* name, const Options& options, FileFormat format, const std::uint8_t* first,
+                     std::size_t count, char* line, std::size_t room) {
+    const bool gif89a = count >= 6 && std::memcmp(first, "GIF89a", 6) == 0;
+    if (gif89a && !options.gif89a) {
+        std::snprintf(line, room, "%s is a GIF89a file: quibra --gif89a %s reads it (--modern for the full viewer)",
+                      name, name);
+    } else if (format == FileFormat::Png || format == FileFormat::Jpeg) {
+        const char* kind = format == FileFormat::Png ? "PNG" : "JPEG";
+        if (format == FileFormat::Png ? ReadsPng : ReadsJpeg) {
+            std::snprintf(line, room, "%s is a %s picture, not a GIF: quibra --formats %s reads it (--modern for the full viewer)",
+                          name, kind, name);
+        } else {
+            std::snprintf(line, room, "%s is a %s picture, not a GIF: this quibra was built without %s support", name,
+                          kind, kind);
+        }
+    } else {
+        return nullptr;
+    }
+    return line;
+}
+
+// The signature: a GIF the options read goes on (sig holds it), a PNG or JPEG picture under
+// --formats is answered with its first bytes, and anything else is the classic message.
+FileFormat ReadKind(PictureSource& source, const Options& options, char sig[7], std::uint8_t first[8],
+                    std::size_t& count) {
+    const bool read = ReadSignature(source.stream, sig);
+    if (read && (std::strcmp(sig, "GIF87a") == 0 || (options.gif89a && std::strcmp(sig, "GIF89a") == 0))) {
+        return FileFormat::Gif;
+    }
+    // (the file is left here: two more bytes tell a PNG picture)
+    std::memcpy(first, sig, 6);
+    count = read ? 6 + std::fread(first + 6, 1, 2, source.stream) : 0;
+    const FileFormat format = SniffFormat(first, count);
+    if (options.formats && (format == FileFormat::Png || format == FileFormat::Jpeg)) return format;
+    // Under --gif89a any GIF is read: a file that is none is no GIF at all.
+    const char* message = options.gif89a ? "Not a GIF file...\n" : "Not an 87a GIF file...\n";
+    if (source.whole != nullptr && source.whole->size() == 0) ErrorWithHint(message, "standard input is empty");
+    char line[1024];
+    const char* hint = WhatItIs(source.shownName, options, format, first, count, line, sizeof line);
+    if (hint != nullptr) ErrorWithHint(message, hint);
+    ERROR(message);
+}
+
+// The screen descriptor and the global colour table after the signature, with their report.
+void ReadHead(std::FILE* fh, const char* sig, StreamHead& head) {
+    if (!ReadScreenDescriptor(fh, head.gdesc)) ERROR("Error reading screen descriptor\n");
+    std::printf("%s", VersionLine);
+    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", sig, unsigned{head.gdesc.gd_Width},
+                unsigned{head.gdesc.gd_Height});
+    if (HasGlobalColours(head.gdesc)) {
+        std::printf("Global colour map contains %d entries.\n", int{ColourCount(head.gdesc.gd_ColInfo)});
+    } else {
+        std::printf("No global colour map supplied, using internal.\n");
+    }
+    if (!ReadGlobalColours(fh, head.gdesc, head.GlobalColourTable)) ERROR("Error reading global colour\n");
+}
+
+// The GIF's blocks after its head, onto the canvas or the composed screen.
+void LoadGif(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
+    std::FILE* const GIFfh = source.stream;
+    loaded.memory.limit = limits.pictureBytes;
+    if (options.gif89a) {
+        loaded.reader = std::make_unique<Gif89aReader>(loaded.memory);
+    } else {
+        loaded.reader = std::make_unique<ClassicReader>(loaded.memory);
+    }
+    loaded.reader->Allocate(loaded.head->gdesc);
+    loaded.decoder = std::make_unique<Decoder>();
+    // Under --gif89a every string the table holds is placed.
+    if (options.gif89a) loaded.decoder->longestString = 0;
+    ReportPrinter report;
+    const BlocksEnd end = loaded.reader->ReadBlocks(GIFfh, *loaded.head, *loaded.decoder, report);
+    if (end == BlocksEnd::Trailer) {
+        loaded.picture = &loaded.reader->Shown(*loaded.decoder);
+    } else if (options.gif89a) {
+        // A stream that stops short still shows what it holds, and says where the file ended
+        // when it ended before its trailer.
+        if (end == BlocksEnd::CutExtension) {
+            std::fprintf(stderr, "quibra: %s ends inside an extension block, before its trailer\n", source.shownName);
+        } else if (end == BlocksEnd::EndOfFile) {
+            std::fprintf(stderr, "quibra: %s ends before its trailer\n", source.shownName);
+        }
+        loaded.picture = &loaded.reader->Shown(*loaded.decoder);
+    }
+}
+
+// A PNG or JPEG picture: the whole file in memory, decoded within the limits of a GIF screen
+// (65535 by 65535, and the machine's memory or the run's limit), a larger one refused before a
+// pixel is decoded. The file's bytes go once it is decoded; the picture's block stays.
+void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_t* first, std::size_t count,
+                     const RunLimits& limits, LoadedPicture& loaded) {
+    FileBytes read;
+    const FileBytes* bytes = source.whole;
+    if (bytes == nullptr) {
+        if (!read.ReadRest(source.stream, first, count)) {
+            char line[1024];
+            std::snprintf(line, sizeof line, "%s: %s", source.shownName, std::strerror(errno));
+            std::fprintf(stderr, "quibra: %s\n", line);
+            throw ProgramEnd{1, line};
+        }
+        bytes = &read;
+    }
+    FormatLimits within;
+    within.maxBytes = limits.pictureBytes;
+    FormatResult result = format == FileFormat::Png ? DecodePng(bytes->data(), bytes->size(), within)
+                                                    : DecodeJpeg(bytes->data(), bytes->size(), within);
+    if (!result.ok()) {
+        // the library's reason in one line, naming the file
+        std::fprintf(stderr, "quibra: %s: %s\n", source.shownName, result.reason.c_str());
+        throw ProgramEnd{1, result.reason};
+    }
+    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", format == FileFormat::Png ? "PNG" : "JPEG",
+                unsigned{result.picture.width()}, unsigned{result.picture.height()});
+    loaded.file = std::make_unique<FilePicture>(std::move(result.picture));
+    loaded.picture = loaded.file.get();
+}
+
+}  // namespace
+
+void OpenPicture(const char* name, const Options& options, const FileBytes* input, PictureSource& source) {
+    source.name = name;
+    source.shownName = name;
+    if (options.Any() && std::strcmp(name, "-") == 0 && input != nullptr) {
+        source.shownName = "standard input";
+        source.whole = input;
+        // (an empty input has no bytes to open a stream on: every read of it fails at once)
+        source.stream = input->size() > 0 ? fmemopen(const_cast<std::uint8_t*>(input->data()), input->size(), "rb")
+                                          : std::fopen("/dev/null", "rb");
+    } else {
+        source.stream = std::fopen(name, "rb");
+    }
+    if (source.stream == nullptr) {
+        char line[1024];
+        std::snprintf(line, sizeof line, "%s: %s", source.shownName, std::strerror(errno));
+        ErrorWithHint("Open error\n", line);
+    }
+}
+
+void LoadPicture(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
+    char sig[7];
+    std::uint8_t first[8] = {};
+    std::size_t count = 0;
+    const FileFormat format = ReadKind(source, options, sig, first, count);
+    if (format != FileFormat::Gif) {
+        LoadPictureFile(source, format, first, count, limits, loaded);
+        return;
+    }
+    loaded.head = std::make_unique<StreamHead>();
+    ReadHead(source.stream, sig, *loaded.head);
+    LoadGif(source, options, limits, loaded);
+}

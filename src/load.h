@@ -1,0 +1,47 @@
+// One file read into the picture the viewer shows: a GIF's blocks, or a PNG or JPEG decoded.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "driver.h"
+#include "gif/image.h"
+#include "input.h"
+#include "options.h"
+#include "picture/file_picture.h"
+#include "picture/memory.h"
+#include "picture/picture.h"
+#include "reader.h"
+
+// A picture file opened for reading: its stream, and its bytes when they are in memory already
+// (standard input, read at the start).
+struct PictureSource {
+    const char* name = nullptr;       // as the command line gives it ("-" for standard input)
+    const char* shownName = nullptr;  // as messages name it
+    std::FILE* stream = nullptr;      // closed with the source
+    const FileBytes* whole = nullptr;
+
+    PictureSource() = default;
+    PictureSource(const PictureSource&) = delete;
+    PictureSource& operator=(const PictureSource&) = delete;
+    ~PictureSource();
+};
+
+// Opens the file named, or standard input's bytes for "-" under options (input is then those
+// bytes). A file that cannot be opened is "Open error", and standard error names the reason.
+void OpenPicture(const char* name, const Options& options, const FileBytes* input, PictureSource& source);
+
+// Everything a file's picture needs while the viewer shows it, and the picture.
+struct LoadedPicture {
+    PixelMemory memory;
+    std::unique_ptr<StreamHead> head;
+    std::unique_ptr<Reader> reader;
+    std::unique_ptr<Decoder> decoder;
+    std::unique_ptr<FilePicture> file;
+    const Picture* picture = nullptr;  // null: nothing to show (the classic stream stopped short)
+};
+
+// Reads the file: the report on standard output, then the picture. A fatal message, and a
+// picture file the decoder refuses (one line on standard error naming the file and the reason),
+// end the run (ProgramEnd, status 1).
+void LoadPicture(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded);
