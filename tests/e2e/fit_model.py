@@ -1,9 +1,10 @@
 """An independent model of the whole-picture view (--fit), colour (--colour) and half blocks
 (--blocks), written from the program's rules on top of the classic model in model.py.
 
-The pixels come from ImageMagick's own dumps (tests/data/NAME.rgb and NAME.geom, or a
-composed last frame NAME.screen.rgba), never from quibra. A transparent pixel is None: black
-for brightness, and in colour the terminal's own background.
+The pixels come from ImageMagick's own dumps (tests/data/NAME.rgb and NAME.geom, a composed
+last frame NAME.screen.rgba, or the decoding of a PNG or JPEG file in tests/formats/data,
+FILE.pam), never from quibra. A transparent pixel is None: black for brightness, and in colour
+the terminal's own background.
 """
 import gzip
 import os
@@ -82,6 +83,27 @@ class Picture:
             k = 4 * (y * width + x)
             return tuple(data[k:k + 3]) if data[k + 3] else None
         return Picture(width, height, pixel, None)
+
+
+    @staticmethod
+    def file(path):
+        """A PNG or JPEG picture as ImageMagick decodes it, in PATH.pam (8-bit RGBA): transparent
+        where its alpha is below 128, and off the picture."""
+        data = open(path + ".pam", "rb").read()
+        header, body = data.split(b"ENDHDR\n", 1)
+        fields = dict(line.split(b" ", 1) for line in header.split(b"\n")[1:] if b" " in line)
+        width, height = int(fields[b"WIDTH"]), int(fields[b"HEIGHT"])
+        assert int(fields[b"DEPTH"]) == 4 and len(body) == 4 * width * height
+
+        def pixel(x, y):
+            if not (0 <= x < width and 0 <= y < height):
+                return None
+            k = 4 * (y * width + x)
+            return tuple(body[k:k + 3]) if body[k + 3] >= 128 else None
+        return Picture(width, height, pixel, None)
+
+
+FORMATS_DATA = os.path.join(DATA, "..", "formats", "data")
 
 
 class FitViewer(model.Viewer):
@@ -390,3 +412,25 @@ def session(fixture_name, stdin, gx=79, gy=24, colour=None, blocks=False, name=b
     viewer.fit = viewer.fit and fit
     viewer.run(stdin)
     return gif.report + bytes(viewer.out) + b"End of GIF session\n", viewer.capture
+
+
+def file_viewer(fixture, gx=79, gy=24, colour=None, blocks=False, name=b"input.gif", fit=True):
+    """The viewer of a --formats run on a PNG or JPEG fixture of tests/formats/data, and the
+    report line before it: the picture file's kind and size."""
+    picture = Picture.file(os.path.join(FORMATS_DATA, fixture))
+    w, h = picture.width, picture.height
+    # the classic view reads the picture as the canvas of one image the picture's size: a sample
+    # off the picture (16-bit positions) is transparent, black
+    canvas = types.SimpleNamespace(gif=types.SimpleNamespace(rect=(0, 0, w, h)),
+                                   sample=lambda x, y: rgb(picture.pixel(model.u16(x), model.u16(y))))
+    viewer = FitViewer(canvas, picture, gx, gy, name, colour, blocks)
+    viewer.fit = viewer.fit and fit
+    kind = b"PNG" if fixture.endswith(".png") else b"JPEG"
+    return viewer, b'Signature = "%s", Width = %d, Height = %d\n' % (kind, w, h)
+
+
+def file_session(fixture, stdin, gx=79, gy=24, colour=None, blocks=False, name=b"input.gif", fit=True):
+    """Expected (stdout, quibras) of a --formats run on a PNG or JPEG fixture."""
+    viewer, report = file_viewer(fixture, gx, gy, colour, blocks, name, fit)
+    viewer.run(stdin)
+    return report + bytes(viewer.out) + b"End of GIF session\n", viewer.capture

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the end-to-end case folders of the whole-picture view, colour and half blocks
-(cases/fit-*, cases/colour-view-*, cases/blocks-view-*), their expected output from fit_model.py, which
-works from ImageMagick's pixel dumps. Run it after changing a case; the folders are committed.
+(cases/fit-*, cases/colour-view-*, cases/blocks-view-*) and of PNG and JPEG pictures
+(cases/formats-*), their expected output from fit_model.py, which works from ImageMagick's pixel
+dumps and decodings. Run it after changing a case; the folders are committed.
 """
 import glob
 import os
@@ -11,7 +12,7 @@ import fit_model
 
 CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
 
-PREFIXES = ("fit-", "colour-view-", "blocks-view-")
+PREFIXES = ("fit-", "colour-view-", "blocks-view-", "formats-")
 
 
 def case(name, stdout, args, fixture, stdin, quibras, stderr=None):
@@ -31,6 +32,19 @@ def fit(name, fixture, stdin, gx=None, gy=None, options=("--fit",), colour=None,
                                  colour, blocks, fit="--fit" in options)
     case(name, out, args=list(options) + ["input.gif"] + size, fixture=fixture + ".gif", stdin=stdin,
          quibras=cap)
+    if env:
+        with open(os.path.join(CASES, name, "env"), "w") as f:
+            f.write("".join(f"{k}={v}\n" for k, v in env.items()))
+
+
+def formats(name, fixture, stdin, gx, gy, options, colour=None, blocks=False, env=None):
+    """A PNG or JPEG fixture of tests/formats/data, copied in as input.gif: it is known by its
+    first bytes, not its name. (ImageMagick decodes a JPEG file through the same libjpeg-turbo,
+    and its decoding is the program's to the last bit there: see the formats tests for the
+    bound that holds between other decoders.)"""
+    out, cap = fit_model.file_session(fixture, stdin, gx, gy, colour, blocks, fit="--fit" in options or
+                                      "--modern" in options)
+    case(name, out, list(options) + ["input.gif", str(gx), str(gy)], "../formats/data/" + fixture, stdin, cap)
     if env:
         with open(os.path.join(CASES, name, "env"), "w") as f:
             f.write("".join(f"{k}={v}\n" for k, v in env.items()))
@@ -110,6 +124,22 @@ def main():
         {"LC_ALL": "C.UTF-8"})
     fit("fit-blocks-without-utf-8", "shapes16", b"v\nf\n", 30, 10, ("--fit", "--colour=24bit", "--blocks"), "24bit",
         False, {"LC_ALL": "C", "LANG": "en_GB.UTF-8"})
+
+    # option words from the environment, split on blanks and tabs, as though they stood first
+    out, cap = fit_model.session("shapes16", b"v\nf\n", 20, 6, "24bit")
+    case("fit-options-from-the-environment", out, ["input.gif", "20", "6"], "shapes16.gif", b"v\nf\n", cap)
+    with open(os.path.join(CASES, "fit-options-from-the-environment", "env"), "w") as f:
+        f.write("QUIBRA_OPTIONS= --fit \t --colour=24bit\n")
+
+    # PNG and JPEG pictures: the classic view, the whole picture, transparency in half blocks, an
+    # Exif orientation in colour, and --modern (without a terminal: plain text, commands read)
+    formats("formats-png-classic-view", "rgba8.png", b"v\nf\nzzz\nF\n", 79, 24, ("--formats",))
+    formats("formats-png-16-bit-interlaced-fit", "rgba16-interlaced.png", b"v\nf\nc\n", 40, 12, ("--formats", "--fit"))
+    formats("formats-png-transparency-in-half-blocks", "im-palette-trns.png", b"v\nf\n", 30, 10,
+            ("--formats", "--fit", "--colour=24bit", "--blocks"), "24bit", True, {"LC_ALL": "C.UTF-8"})
+    formats("formats-jpeg-orientation-in-colour", "orientation6.jpg", b"v\nf\n", 20, 8,
+            ("--formats", "--fit", "--colour=256"), "256")
+    formats("formats-jpeg-progressive-modern", "progressive.jpg", b"v\nf\nq", 30, 10, ("--modern",))
 
 
 main()

@@ -45,7 +45,7 @@ def expected_rows(script, gx=79, gy=24):
 
 
 class Run:
-    def __init__(self, args, cwd, size=(24, 80), stdout=None, env=None, ignored=()):
+    def __init__(self, args, cwd, size=(24, 80), stdout=None, env=None, ignored=(), stdin=None):
         self.master, self.slave = os.openpty()
         self.resize(*size)
         self.before = termios.tcgetattr(self.slave)
@@ -74,6 +74,11 @@ class Run:
                     os.chdir(cwd)
                     for fd in (0, 1, 2):
                         os.dup2(self.slave, fd)
+                    if stdin is not None:  # bytes on a pipe in place of the terminal
+                        pipe_r, pipe_w = os.pipe()
+                        os.write(pipe_w, stdin)
+                        os.close(pipe_w)
+                        os.dup2(pipe_r, 0)
                     if stdout is not None:
                         os.dup2(os.open(stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 1)
                     os.execve(args[0], args, os.environ if env is None else env)
@@ -430,4 +435,5 @@ def main():
     print("passed")
 
 
-main()
+if __name__ == "__main__":
+    main()

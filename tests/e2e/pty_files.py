@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Several files, standard input and QUIBRA_OPTIONS in a pseudo-terminal: pty_files.py PROGRAM.
+
+quibra --modern on four files, two of which cannot be read (one missing, one cut short): n,
+p, PageDown and PageUp go from one file that can be shown to the next, each picture as the
+independent model fit_model.py draws it from ImageMagick's decoding, the status line naming
+the file and its place, the files skipped on the way, and the end of the list where it is met;
+the terminal is given back at the end. A picture piped in as "-" takes its keys from the
+terminal. QUIBRA_OPTIONS=--modern makes --modern the default.
+"""
+import atexit
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+import fit_model
+import model
+from pty_keys import CLEAR, Run, fail
+
+FORMATS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formats", "data")
+PNG, JPEG = "rgba8.png", "orientation6.jpg"
+WIDTH = 79  # the status line's room on 80 columns
+FOLDERS = []
+
+
+def expected_rows(fixture, script, gx=79, gy=22):
+    """The picture rows of the whole-picture view after the commands of script."""
+    viewer, _ = fit_model.file_viewer(fixture, gx, gy)
+    viewer.run(script.encode())
+    body = bytes(viewer.out)[:bytes(viewer.out).rindex(model.PROMPT)]
+    body = body[body.rindex(model.PROMPT) + len(model.PROMPT):]
+    return body.split(b"\n")[1:]
+
+
+def screen(s, status):
+    """Waits for a screen drawn after everything seen so far whose status line is status, cut to
+    the terminal's width less a column; answers its picture rows."""
+    start = len(s.seen)
+    want = status[:WIDTH]
+
+    def whole(seen):
+        at = seen.rfind(CLEAR, start)
+        return at >= 0 and seen[at:].split(b"\r\n")[-1] == want
+    s.read_until(whole, f"a screen with the status line {want!r}")
+    return s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1]
+
+
+def folder():
+    work = tempfile.mkdtemp(prefix="quibra-pty-files-")
+    FOLDERS.append(work)
+    shutil.copy(os.path.join(FORMATS, PNG), os.path.join(work, "a.png"))
+    shutil.copy(os.path.join(FORMATS, JPEG), os.path.join(work, "b.jpg"))
+    data = open(os.path.join(FORMATS, PNG), "rb").read()
+    with open(os.path.join(work, "cut.png"), "wb") as f:
+        f.write(data[:len(data) * 2 // 3])
+    return work
+
+
+def plain_env():
+    """A terminal without colour, so that the screens are the plain ramp."""
+    return {k: v for k, v in os.environ.items() if k not in ("TERM", "COLORTERM", "QUIBRA_OPTIONS")}
+
+
+def several_files(program):
+    s = Run([program, "--modern", "a.png", "missing.png", "cut.png", "b.jpg"], folder(), env=plain_env())
+    missing = b"missing.png: No such file or directory (skipped)"
+    cut = b"cut.png: PNG file: the file ends before the picture does (skipped)"
+    keys = b"Quibra19 (vi)ew"  # the status line's list of keys begins so
+
+    def expect(status, fixture, script, what):
+        rows = screen(s, status)
+        if rows != expected_rows(fixture, script):
+            fail(f"{what}: the screen shows\n" + b"\n".join(rows).decode())
+
+    def expect_keys(name, what):
+        start = len(s.seen)
+        s.read_until(lambda seen: seen.rfind(CLEAR, start) >= 0 and
+                     seen[seen.rfind(CLEAR, start):].split(b"\r\n")[-1].startswith(name + keys), what)
+
+    expect_keys(b"a.png 1/4: ", "the first file's screen")
+    if s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1] != expected_rows(PNG, "v"):
+        fail("the first file's picture is not the model's")
+    s.type(b"n")  # past the missing and the cut file, to the last
+    expect(b"b.jpg 4/4: " + missing + b"; " + cut, JPEG, "v", "n past two files that cannot be read")
+    s.type(b"n")
+    expect(b"b.jpg 4/4: No next file: this is the last", JPEG, "v", "n at the last file")
+    s.type(b"\x1b[5~")  # PageUp: back past both, to the first
+    expect(b"a.png 1/4: " + cut + b"; " + missing, PNG, "v", "PageUp past two files that cannot be read")
+    s.type(b"i")
+    expect_keys(b"a.png 1/4: ", "the inverse screen")
+    s.type(b"\x1b[6~")  # PageDown
+    expect(b"b.jpg 4/4: " + missing + b"; " + cut, JPEG, "v", "PageDown past two files that cannot be read")
+    s.type(b"p")
+    expect(b"a.png 1/4: " + cut + b"; " + missing, PNG, "v", "p back to the first")
+    s.type(b"p")
+    expect(b"a.png 1/4: No previous file: this is the first", PNG, "v", "p at the first file")
+    s.type(b"q")
+    s.end(1)  # two files could not be read
+
+
+def picture_on_standard_input(program):
+    """The picture on a pipe, the keys from the terminal."""
+    png = open(os.path.join(FORMATS, PNG), "rb").read()
+    s = Run([program, "--modern", "-"], folder(), env=plain_env(), stdin=png)
+    s.read_until(lambda seen: CLEAR in seen and seen.endswith(b"(h)elp"), "the first screen")
+    if s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1] != expected_rows(PNG, "v"):
+        fail("the picture read from standard input is not the model's")
+    start = len(s.seen)
+    s.type(b"i")  # typed at the terminal
+    s.read_until(lambda seen: seen.find(CLEAR, start) >= 0 and seen.endswith(b"(h)elp"), "the inverse screen")
+    if s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1] != expected_rows(PNG, "i"):
+        fail("i typed at the terminal did not draw the inverse picture")
+    s.type(b"q")
+    s.end(0)
+
+
+def options_from_the_environment(program):
+    """QUIBRA_OPTIONS=--modern: the whole picture in colour and half blocks, single keys."""
+    work = folder()
+    os.symlink(os.path.join(model.DATA, "photo640.gif"), os.path.join(work, "f.gif"))
+    env = dict(plain_env(), QUIBRA_OPTIONS="--modern", TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
+    env.pop("LC_ALL", None)
+    env.pop("LC_CTYPE", None)
+    s = Run([program, "f.gif"], work, env=env)
+    s.read_until(lambda seen: CLEAR in seen and seen.endswith(b"(h)elp"), "the first screen")
+    rows = s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1]
+    text = b"".join(rows)
+    if b"\x1b[38;2;" not in text or "\u2580".encode() not in text:
+        fail(f"QUIBRA_OPTIONS=--modern drew neither 24-bit colour nor half blocks: {text[:200]!r}")
+    # the whole 640 by 480 picture: cells of 11 by 11 pixels, 59 characters by 22 lines
+    plain = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in rows]
+    if len(plain) != 22 or any(len(row) != 59 or set(row) != {"\u2580"} for row in plain):
+        fail(f"QUIBRA_OPTIONS=--modern: the first screen is {[len(row) for row in plain]}")
+    s.type(b"q")
+    s.end(0)
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    atexit.register(lambda: [shutil.rmtree(f, ignore_errors=True) for f in FOLDERS])
+    several_files(program)
+    picture_on_standard_input(program)
+    options_from_the_environment(program)
+    print("passed")
+
+
+main()
