@@ -11,6 +11,7 @@ FormatResult DecodeJpeg(const std::uint8_t*, std::size_t, const FormatLimits&) {
 #else
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
@@ -149,6 +150,39 @@ void PlaceStrip(const JSAMPARRAY strip, int rows, std::uint32_t width, FormatPix
 // Rows read at once for a turned picture: the pixels of one cache line of the picture.
 constexpr int TurnedStripRows = 16;
 
+// A row that libjpeg wrote as red, green, blue and a filler byte: the filler becomes the
+// opaque mark, a word a pixel where the machine keeps a word's last byte on top.
+void MarkOpaque(FormatPixel* row, std::uint32_t width) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::uint32_t word;
+            std::memcpy(&word, &row[x], sizeof word);
+            word = (word & 0x00ffffffu) | 0x01000000u;
+            std::memcpy(&row[x], &word, sizeof word);
+        }
+        return;
+    }
+    for (std::uint32_t x = 0; x < width; ++x) row[x].opaque = 1;
+}
+
+// A picture in its stored row order (orientation 1, or mirrored top to bottom): each row is
+// decoded straight into its place, libjpeg's colour conversion writing four bytes a pixel.
+bool ReadRowsInPlace(JpegJob& job, const Placement& place, FormatPicture& picture) {
+    if (setjmp(job.errors.back) != 0) return false;
+    j_common_ptr common = reinterpret_cast<j_common_ptr>(&job.info);
+    jpeg_start_decompress(&job.info);
+    if (job.info.output_components != 4) JumpBack(common, "unexpected number of colour components");
+    if (job.info.output_width != picture.width() || job.info.output_height != picture.height())
+        JumpBack(common, "the picture's size changed while decoding");
+    while (job.info.output_scanline < job.info.output_height) {
+        FormatPixel* to = picture.pixels() + place.start + std::ptrdiff_t{job.info.output_scanline} * place.rowStep;
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(to);
+        if (jpeg_read_scanlines(&job.info, &row, 1) != 1) JumpBack(common, "a row could not be read");
+        MarkOpaque(to, picture.width());
+    }
+    return true;
+}
+
 // Decodes the scans a strip of rows at a time (one row, unless the picture is turned) into
 // one buffer and places each strip. False when libjpeg refused the data, or its end came
 // early.
@@ -190,7 +224,11 @@ FormatResult DecodeWith(JpegJob& job, const std::uint8_t* data, std::size_t size
     result.picture = FormatPicture::Allocate(place.width, place.height);
     if (result.picture.empty()) return Refusal("JPEG picture of " + std::to_string(place.width) + " x " +
                                                std::to_string(place.height) + " pixels: not enough memory");
-    if (!ReadRows(job, place, result.picture)) return Refusal(job.errors.message);
+    // Rows along the picture's rows, in colour, need no strip of their own.
+    const bool inPlace = place.columnStep == 1 && job.info.out_color_space == JCS_EXT_RGB;
+    if (inPlace) job.info.out_color_space = JCS_EXT_RGBX;
+    if (!(inPlace ? ReadRowsInPlace(job, place, result.picture) : ReadRows(job, place, result.picture)))
+        return Refusal(job.errors.message);
     return result;
 }
 
