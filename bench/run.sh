@@ -52,6 +52,8 @@ python3 "$here/whole_process.py" "$build/quibra" "$build/bench/bench_peak" $base
 echo
 "$here/gif89a.sh" "$build"
 echo
+"$here/formats.sh" "$build"
+echo
 "$build/bench/bench_animation"
 echo
 echo "the peak memory of a whole animation played in order and stepped back through"
