@@ -1,8 +1,9 @@
 # quibra: build, run and test.
 #
 # The program alone builds in BUILD (make run, make install, make deb) and needs only a C++
-# compiler and CMake; the program with every test builds in TEST_BUILD, so that neither
-# reconfigures the other.
+# compiler and CMake (libpng and libjpeg, for PNG and JPEG pictures, are installed when run as
+# root, and left out otherwise); the program with every test builds in TEST_BUILD, so that
+# neither reconfigures the other.
 BUILD ?= build
 TEST_BUILD ?= build-test
 SAMPLE ?= examples/mandelbrot.gif
@@ -33,6 +34,7 @@ all: build
 
 build:
 	@tools/needs.sh run
+	@tools/needs.sh --install --optional formats
 	$(call configure,$(BUILD),-DBUILD_TESTING:BOOL=OFF -DCMAKE_BUILD_TYPE=Release)
 	@cmake --build $(BUILD) -j $(JOBS) --target quibra
 

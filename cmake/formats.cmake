@@ -1,5 +1,7 @@
 # The PNG and JPEG decoders: the quibra_formats library, with libpng and libjpeg when they
-# are found (and not turned off), and a refusal that names the format when they are not.
+# are found (and not turned off), and a refusal that names the format when they are not. What
+# is left out is said at configure time as a notice, on standard error, which make shows though
+# it keeps CMake's report in a log.
 option(QUIBRA_WITHOUT_PNG "Build without libpng: PNG files are refused" OFF)
 option(QUIBRA_WITHOUT_JPEG "Build without libjpeg: JPEG files are refused" OFF)
 
@@ -15,7 +17,7 @@ target_include_directories(quibra_formats PUBLIC src)
 
 set(QUIBRA_FORMATS_PNG OFF)
 if(QUIBRA_WITHOUT_PNG)
-  message(STATUS "quibra: built without libpng (QUIBRA_WITHOUT_PNG), PNG files will not be read")
+  message(NOTICE "quibra: built without libpng (QUIBRA_WITHOUT_PNG), PNG files will not be read")
 else()
   find_package(PNG)
   if(PNG_FOUND)
@@ -23,13 +25,13 @@ else()
     set_property(SOURCE src/formats/png_source.cpp APPEND PROPERTY COMPILE_DEFINITIONS QUIBRA_HAVE_PNG)
     target_link_libraries(quibra_formats PRIVATE PNG::PNG)
   else()
-    message(STATUS "quibra: libpng not found, PNG files will not be read")
+    message(NOTICE "quibra: libpng not found, PNG files will not be read")
   endif()
 endif()
 
 set(QUIBRA_FORMATS_JPEG OFF)
 if(QUIBRA_WITHOUT_JPEG)
-  message(STATUS "quibra: built without libjpeg (QUIBRA_WITHOUT_JPEG), JPEG files will not be read")
+  message(NOTICE "quibra: built without libjpeg (QUIBRA_WITHOUT_JPEG), JPEG files will not be read")
 else()
   find_package(JPEG)
   if(JPEG_FOUND)
@@ -37,7 +39,7 @@ else()
     set_property(SOURCE src/formats/jpeg_source.cpp APPEND PROPERTY COMPILE_DEFINITIONS QUIBRA_HAVE_JPEG)
     target_link_libraries(quibra_formats PRIVATE JPEG::JPEG)
   else()
-    message(STATUS "quibra: libjpeg not found, JPEG files will not be read")
+    message(NOTICE "quibra: libjpeg not found, JPEG files will not be read")
   endif()
 endif()
 

@@ -1,17 +1,24 @@
 #!/bin/sh
-# What a make target needs from the system: needs.sh [--install] TARGET...
+# What a make target needs from the system: needs.sh [--install] [--optional] TARGET...
 #
-# TARGET is run, test, sanitize, fuzz, deb or bench-quality. Whatever is missing is named by its Debian
+# TARGET is run, formats, test, sanitize, fuzz, deb or bench-quality. Whatever is missing is named by its Debian
 # package. With --install, as root on a machine with apt-get, the missing packages are
 # installed (one apt-get update, then one install, without questions); otherwise the script
-# prints the apt-get install line to run and fails.
+# prints the apt-get install line to run and fails. With --optional, what cannot be installed
+# is only named, and the script succeeds: the build goes on without it (formats: the program
+# then reads GIF files alone, and configuring says which formats it left out).
 set -eu
 
 install=no
-if [ "${1:-}" = --install ]; then
-    install=yes
+optional=no
+while :; do
+    case "${1:-}" in
+        --install) install=yes ;;
+        --optional) optional=yes ;;
+        *) break ;;
+    esac
     shift
-fi
+done
 
 have() { command -v "$1" > /dev/null 2>&1; }
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' ok installed$'; }
@@ -23,6 +30,11 @@ compiler() {
 # A module that Debian's own Python 3 imports (another python3 may come first on PATH).
 python_module() {
     [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import $1" > /dev/null 2>&1
+}
+
+# A library's header where the compiler looks for it.
+header() {
+    [ -f "/usr/include/$1" ] || [ -f "/usr/local/include/$1" ]
 }
 
 gtest() {
@@ -69,8 +81,12 @@ check() {
             run)
                 need cmake have cmake
                 need g++ compiler ;;
+            formats)
+                # (CMake's finders for libpng and libjpeg look for the files themselves: no pkg-config)
+                need libpng-dev header png.h
+                need libjpeg62-turbo-dev header jpeglib.h ;;
             test)
-                check run sanitize fuzz deb
+                check run formats sanitize fuzz deb
                 need libgtest-dev gtest
                 need python3 have python3
                 need mandoc have mandoc
@@ -83,6 +99,7 @@ check() {
             sanitize)
                 check run ;;
             fuzz)
+                check formats
                 need cmake have cmake
                 need clang have clang++
                 need "$(clang_runtime_package)" fuzzer_runtime ;;
@@ -121,6 +138,7 @@ if [ $install = yes ] && [ "$(id -u)" = 0 ] && have apt-get; then
            apt-get -q -y -o DPkg::Lock::Timeout=300 install --no-install-recommends $missing; } > "$log" 2>&1; then
         cat "$log"
         echo "apt-get could not install: $missing" >&2
+        [ $optional = yes ] && exit 0
         exit 1
     fi
     wanted=$missing
@@ -133,6 +151,11 @@ if [ $install = yes ] && [ "$(id -u)" = 0 ] && have apt-get; then
     exit 0
 fi
 
+if [ $optional = yes ]; then
+    echo "building without $missing; as root, run:" >&2
+    echo "    apt-get install $missing" >&2
+    exit 0
+fi
 echo "make $* needs these Debian packages: $missing" >&2
 echo "as root, run:" >&2
 echo "    apt-get install $missing" >&2

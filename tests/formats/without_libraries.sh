@@ -4,7 +4,9 @@
 #
 # Configures a fresh build folder with both turned off, checks that configuring says so,
 # builds the formats library alone, and decodes a PNG and a JPEG fixture with a small
-# program linked to it: each must be refused, naming the format that was left out.
+# program linked to it: each must be refused, naming the format that was left out. Then the
+# program itself builds there: it still shows a GIF, and a PNG or a JPEG file gets one line
+# that names the format it was built without (under --formats, and in the hint without it).
 set -eu
 source=$1
 build=$2
@@ -17,7 +19,8 @@ fail() {
     exit 1
 }
 
-cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=OFF \
+# (built without optimisation: this build is only run on a few small files)
+cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DQUIBRA_WITHOUT_PNG=ON -DQUIBRA_WITHOUT_JPEG=ON > "$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; fail "configuring failed"; }
 grep -q 'quibra: built without libpng.*PNG files will not be read' "$build/configure.log" || fail "configuring did not say PNG was left out"
@@ -40,3 +43,27 @@ jpeg=$("$build/decode_probe" "$source/tests/formats/data/baseline.jpg") || statu
 [ "$status" -eq 1 ] && [ "$jpeg" = "refused: this quibra was built without JPEG support" ] || fail "JPEG gave status $status: $jpeg"
 echo "$png"
 echo "$jpeg"
+
+cmake --build "$build" --target quibra > "$build/build-program.log" 2>&1 ||
+    { cat "$build/build-program.log"; fail "building the program failed"; }
+program=$build/quibra
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$source/tests/formats/data/rgba8.png" "$work/a.png"
+cp "$source/tests/formats/data/baseline.jpg" "$work/b.jpg"
+cp "$source/tests/data/two.gif" "$work/two.gif"
+cd "$work"
+out=$(printf 'q\n' | "$program" --formats two.gif) || fail "a GIF gave status $?: $out"
+[ "$(printf '%s\n' "$out" | tail -n 1)" = "Quibra19 (vi)ew (fF)ocus (zZ)oom (c)opy (l,r,u,d)=PAN (q)uit (h)elp: End of GIF session" ] ||
+    fail "a GIF was not shown: $out"
+# name, options, standard output, standard error
+check() {
+    status=0
+    "$program" $2 "$1" > out 2> err || status=$?
+    [ "$status" -eq 1 ] && [ "$(cat out)" = "$3" ] && [ "$(cat err)" = "$4" ] ||
+        fail "quibra $2 $1 gave status $status, output '$(cat out)', error '$(cat err)'"
+}
+check a.png --formats "" "quibra: a.png: this quibra was built without PNG support"
+check b.jpg --modern "" "quibra: b.jpg: this quibra was built without JPEG support"
+check a.png "" "Not an 87a GIF file..." "quibra: a.png is a PNG picture, not a GIF: this quibra was built without PNG support"
+echo "the program: a GIF shown, a PNG and a JPEG named as left out"
