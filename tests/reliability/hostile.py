@@ -4,16 +4,19 @@
 Each file runs through the program with a command script, as the classic program and again
 under --gif89a; each must decode through to the viewer (or end with the message the case
 expects) and end properly, without hanging, and (unless told otherwise, as for sanitizer
-builds) within a peak memory bound. Prints each case's time and peak resident memory.
+builds) within a peak memory bound. PNG pictures declaring huge sizes (a decompression bomb)
+must be refused under --formats in one line. Prints each case's time and peak resident memory.
 """
 import os
 import random
+import re
 import resource
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from outcome import pack, problem, sub_blocks  # noqa: E402
@@ -99,6 +102,9 @@ def composed_cases():
 # A sparse picture on a huge screen costs what it touches (sparse screen): a tall narrow image
 # commits a page of each row it crosses (256 MiB for 65535 rows), never a huge page of each.
 SPARSE_PEAK_BOUND_KB = 300 * 1024
+# A picture file refused from its header, or after a row of its data, holds little besides the
+# program.
+SMALL_PEAK_BOUND_KB = 16 * 1024
 SPARSE_TIME_BOUND = 5.0
 
 
@@ -170,6 +176,49 @@ def memory_refused(program, options, work):
     return None
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(width, height, rows):
+    """An 8-bit RGBA PNG declaring width x height, whose data holds the rows given (each of the
+    declared width, all zero)."""
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = zlib.compress(b"\0" * (rows * (1 + 4 * width)), 9)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", data) +
+            png_chunk(b"IEND", b""))
+
+
+def picture_file_cases():
+    """PNG pictures under --formats that must be refused in one line on standard error, with
+    little memory: (label, data, the line, or None for any one line of the PNG decoder's)."""
+    # A decompression bomb: past the largest side, refused before a pixel is decoded.
+    yield ("decompression bomb: a PNG declaring 100000 x 100000", png(100000, 100000, 1),
+           b"quibra: input.gif: PNG picture of 100000 x 100000 pixels is larger than 65535 x 65535\n")
+    # Within the sides (and, on most machines, the memory): the block is committed only as rows
+    # are decoded, and the data ends after one.
+    yield "a PNG declaring 65535 x 65535 with one row of data", png(65535, 65535, 1), None
+
+
+def refused(peak, program, work, data, line):
+    """Runs a refused picture file; answers (what is wrong or None, seconds, peak KiB)."""
+    with open(os.path.join(work, "input.gif"), "wb") as f:
+        f.write(data)
+    with open(os.path.join(work, "stdin"), "wb") as f:
+        f.write(b"q\n")
+    start = time.monotonic()
+    status, peak_kb = run(peak, program, ["--formats"], work)
+    seconds = time.monotonic() - start
+    stdout = open(os.path.join(work, "stdout"), "rb").read()
+    stderr = open(os.path.join(work, "stderr"), "rb").read()
+    wrong = None
+    if status != 1 or stdout != b"":
+        wrong = f"status {status}, output {stdout[-80:]!r}"
+    elif (line is not None and stderr != line) or not re.fullmatch(rb"quibra: input\.gif: PNG [^\n]*\n", stderr):
+        wrong = f"standard error {stderr[-200:]!r}"
+    return wrong, seconds, peak_kb
+
+
 def main():
     peak, program = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     bound = "--no-memory-bound" not in sys.argv
@@ -209,6 +258,14 @@ def main():
                   (f"  FAILED: {wrong}" if wrong else ""), flush=True)
             failed += wrong is not None
             os.remove(os.path.join(work, "input.gif"))
+        # (the time is shown, not held to a bound: the bomb is refused in a few milliseconds)
+        for label, data, line in picture_file_cases():
+            wrong, seconds, peak_kb = refused(peak, program, work, data, line)
+            if wrong is None and bound and peak_kb > SMALL_PEAK_BOUND_KB:
+                wrong = f"peak memory {peak_kb // 1024} MiB is over {SMALL_PEAK_BOUND_KB // 1024} MiB"
+            print(f"{label + ' (--formats)':62} {seconds:8.3f} {peak_kb / 1024:9.1f}  " +
+                  ("refused" if wrong is None else f"FAILED: {wrong}"), flush=True)
+            failed += wrong is not None
         if bound:  # a sanitizer build needs more address space than the limit leaves
             for options, what in (([], "canvas"), (["--gif89a"], "screen")):
                 wrong = memory_refused(program, options, work)

@@ -22,7 +22,8 @@ FATAL = [
 
 HINTS = re.compile(rb"quibra: \S+ (ends before its trailer|ends inside an extension block, before its trailer|"
                    rb"is a GIF89a file: quibra --gif89a \S+ reads it \(--modern for the full viewer\)|"
-                   rb"is a (PNG|JPEG) picture, not a GIF)\n")
+                   rb"is a (PNG|JPEG) picture, not a GIF: (quibra --formats \S+ reads it \(--modern for the full viewer\)|"
+                   rb"this quibra was built without (PNG|JPEG) support))\n")
 
 
 def problem(status, stdout, stderr):
