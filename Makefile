@@ -74,7 +74,7 @@ sanitize:
 
 # Each libFuzzer harness (clang) for FUZZ_SECONDS seconds, 60 by default, one after another.
 FUZZ_SECONDS ?= 60
-FUZZERS := fuzz_quibra fuzz_decoders
+FUZZERS := fuzz_quibra fuzz_decoders fuzz_picture_files
 fuzz:
 	@tools/needs.sh --install fuzz
 	@CXX=clang++ $(MAKE) fuzz-configure

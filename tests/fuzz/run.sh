@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs a fuzzer for FUZZ_SECONDS (default 60): run.sh FUZZER WORK_DIR
-# Seeds come from the test fixtures and the pictures in seeds/. A fuzzer whose inputs begin
+# Seeds come from the test fixtures and the pictures in seeds/, or, for a fuzzer with a file
+# NAME.seeds beside this script, from the files its lines name (patterns from the top folder);
+# a fuzzer with a NAME.dict has that dictionary, the others gif.dict. A fuzzer whose inputs begin
 # with a few bytes that choose its setting has a file NAME.prefixes beside this script, one
 # printf format of those bytes a line: each fixture is seeded once behind each. Crash inputs
 # land in WORK_DIR/artifacts. FUZZ_FORKS workers run at once when it is above 0; FUZZ_FLAGS
@@ -22,8 +24,24 @@ else
     set -- ''
 fi
 
+name=$(basename "$fuzzer")
+dict=$here/gif.dict
+[ ! -f "$here/$name.dict" ] || dict=$here/$name.dict
+# The seed files, one a line.
+seed_files() {
+    if [ -f "$here/$name.seeds" ]; then
+        while IFS= read -r pattern; do
+            for f in "$top"/$pattern; do printf '%s\n' "$f"; done
+        done < "$here/$name.seeds"
+    else
+        for f in "$top"/tests/data/*.gif "$top"/tests/e2e/cases/*/input.gif "$top"/examples/*.gif "$here"/seeds/*.gif; do
+            printf '%s\n' "$f"
+        done
+    fi
+}
+
 mkdir -p "$work/corpus" "$work/artifacts"
-for f in "$top"/tests/data/*.gif "$top"/tests/e2e/cases/*/input.gif "$top"/examples/*.gif "$here"/seeds/*.gif; do
+seed_files | while IFS= read -r f; do
     [ -f "$f" ] || continue
     [ "$(wc -c < "$f")" -le 20000 ] || continue  # large pictures slow every mutation down
     sum=$(cksum < "$f" | cut -d' ' -f1)
@@ -48,7 +66,7 @@ fi
 # A 65535 by 65535 screen asks for a 4 GiB canvas, which the system commits lazily;
 # the limits leave room for that while still catching real memory growth.
 status=0
-TMPDIR="$work/tmp" "$fuzzer" -max_total_time="$seconds" -dict="$here/gif.dict" -malloc_limit_mb=8192 \
+TMPDIR="$work/tmp" "$fuzzer" -max_total_time="$seconds" -dict="$dict" -malloc_limit_mb=8192 \
     -rss_limit_mb=2048 -timeout=10 -max_len=8192 -fork="$forks" -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" ${FUZZ_FLAGS:-} "$work/corpus" || status=$?
 
