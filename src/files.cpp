@@ -24,7 +24,7 @@ public:
     void ReadInput();
 
     // Reads file k into a fresh picture, the last one's memory given back first; false, the
-    // reason added to the note, when it cannot be shown.
+    // reason added to the note, when it cannot be shown (file that cannot be read).
     bool Load(int k);
 
     const char* Name(int k) const { return names_[k]; }
@@ -111,7 +111,7 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
             shown = next;
             continue;
         }
-        // None can be shown that way: back to the one shown before, which says so.
+        // None can be shown that way: back to the one shown before, which says so (no file that way).
         files.note += step > 0 ? "; no file after it" : "; no file before it";
         if (!files.Load(shown)) shown = FindFrom(files, 0, 1, count);
     }

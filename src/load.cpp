@@ -40,7 +40,7 @@ constexpr bool ReadsJpeg = false;
 }
 
 // What a file that is not the GIF the program reads is, from its first bytes: a line that says
-// what reads it, or null.
+// what reads it (or which format this build left out: format left out), or null.
 const char* WhatItIs(const char* name, const Options& options, FileFormat format, const std::uint8_t* first,
                      std::size_t count, char* line, std::size_t room) {
     const bool gif89a = count >= 6 && std::memcmp(first, "GIF89a", 6) == 0;
@@ -63,7 +63,8 @@ const char* WhatItIs(const char* name, const Options& options, FileFormat format
 }
 
 // The signature: a GIF the options read goes on (sig holds it), a PNG or JPEG picture under
-// --formats is answered with its first bytes, and anything else is the classic message.
+// --formats is answered with its first bytes (known by its first bytes), and anything else is
+// the classic message (an empty standard input's with its own hint: empty standard input).
 FileFormat ReadKind(PictureSource& source, const Options& options, char sig[7], std::uint8_t first[8],
                     std::size_t& count) {
     const bool read = ReadSignature(source.stream, sig);
@@ -129,7 +130,8 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
 
 // A PNG or JPEG picture: the whole file in memory, decoded within the limits of a GIF screen
 // (65535 by 65535, and the machine's memory or the run's limit), a larger one refused before a
-// pixel is decoded. The file's bytes go once it is decoded; the picture's block stays.
+// pixel is decoded (decompression bomb). The file's bytes go once it is decoded; the picture's
+// block stays (file's bytes held).
 void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_t* first, std::size_t count,
                      const RunLimits& limits, LoadedPicture& loaded) {
     FileBytes read;
@@ -148,7 +150,7 @@ void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_
     FormatResult result = format == FileFormat::Png ? DecodePng(bytes->data(), bytes->size(), within)
                                                     : DecodeJpeg(bytes->data(), bytes->size(), within);
     if (!result.ok()) {
-        // the library's reason in one line, naming the file
+        // the library's reason in one line, naming the file (picture refused)
         std::fprintf(stderr, "quibra: %s: %s\n", source.shownName, result.reason.c_str());
         throw ProgramEnd{1, result.reason};
     }

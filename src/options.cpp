@@ -126,7 +126,7 @@ std::vector<std::string> EnvironmentOptions() {
     std::vector<std::string> words;
     const char* text = std::getenv("QUIBRA_OPTIONS");
     if (text == nullptr) return words;
-    // Split on blanks only, as the variable's words hold no quoting.
+    // Split on blanks only, as the variable's words hold no quoting (words split on blanks).
     constexpr const char* Blanks = " \t\n";
     for (const char* at = text + std::strspn(text, Blanks); *at != '\0'; at += std::strspn(at, Blanks)) {
         const std::size_t length = std::strcspn(at, Blanks);

@@ -89,7 +89,8 @@ int Run(int argc, char** argv, const Options& options, const RunLimits& limits) 
 }
 
 // The words of QUIBRA_OPTIONS before those of the command line (word 0 stays the program's
-// name); false, with the reason on standard error, when a word there is no option word.
+// name); false, with the reason on standard error, when a word there is no option word (no
+// option word): it would be taken for a file name.
 bool WithEnvironment(int argc, char** argv, std::vector<std::string>& environment, std::vector<char*>& words) {
     environment = EnvironmentOptions();
     static char program[] = "quibra";
@@ -121,6 +122,7 @@ int QuibraMain(int argc, char** argv, const RunLimits& limits) {
         case OptionOutcome::Version: std::printf("%s", VersionLine); return 0;
         case OptionOutcome::Unknown:
             std::fprintf(stderr, "quibra: unknown option %s%s\n%s", read.word,
+                         // (unknown option there)
                          read.first <= static_cast<int>(environment.size()) ? " (in QUIBRA_OPTIONS)" : "", UsageLine);
             PrintOptionHelp(stderr);
             return 1;
@@ -129,7 +131,8 @@ int QuibraMain(int argc, char** argv, const RunLimits& limits) {
     char** rest = words.data() + (read.first - 1);  // word 0 of the rest stands for the program
     const int left = count - (read.first - 1);
     try {
-        // Several file names after an option word, unless the word after the first is a size.
+        // Several file names after an option word, unless the word after the first is a size
+        // (names or a size).
         if (options.Any() && left > 2 && SizeValue(rest[2]) == 0) {
             std::int16_t gx = 79, gy = 24;
             const bool sizeFromTerminal = OutputSize(1, rest, options, gx, gy);

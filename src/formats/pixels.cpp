@@ -27,7 +27,7 @@ FormatPicture FormatPicture::Allocate(std::uint32_t width, std::uint32_t height)
     const std::uint64_t bytes = std::uint64_t{width} * height * sizeof(FormatPixel);
     if (bytes == 0 || bytes > SIZE_MAX) return picture;
     // MAP_NORESERVE: the pages are counted as they are touched, so a picture whose file
-    // ends early holds only the rows that were decoded.
+    // ends early holds only the rows that were decoded (block committed as decoded).
     void* block = mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED) return picture;

@@ -93,7 +93,7 @@ void ZoomOut(Viewer& v) {
 void Nothing(Viewer&) {}
 
 // Another file: the viewer ends, and the driver shows it. There is none past either end (the
-// list does not wrap), and the status line says so.
+// list does not wrap), and the status line says so (ends of the list).
 void NextFile(Viewer& v) {
     if (v.setup.file.number < v.setup.file.count) {
         v.ending = ViewerEnd::Next;

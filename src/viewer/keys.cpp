@@ -53,7 +53,7 @@ int Arrow(int final) {
 }
 
 // ESC [ 5 ~ and ESC [ 6 ~ are PageUp and PageDown, with modifiers after a semicolon or not;
-// the other keys of that form are no keys of ours.
+// the other keys of that form are no keys of ours (page keys).
 int Tilde(const char* parameters, std::size_t count) {
     std::size_t digits = 0;
     while (digits < count && parameters[digits] >= '0' && parameters[digits] <= '9') ++digits;

@@ -7,7 +7,7 @@ source "$1" || { echo "cannot source $1"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-touch a.gif b.GIF c.txt -- --odd.gif 'with space.gif'
+touch a.gif b.GIF c.txt -- --odd.gif 'with space.gif' d.png e.JPG f.jpeg
 mkdir pictures
 
 failed=0
@@ -30,8 +30,9 @@ expect() {
 }
 
 nl=$'\n'
-all="--gif89a$nl--fit$nl--keys$nl--colour$nl--colour=256$nl--colour=24bit$nl--blocks$nl--modern$nl--help$nl--version$nl--"
+all="--gif89a$nl--fit$nl--keys$nl--colour$nl--colour=256$nl--colour=24bit$nl--blocks$nl--formats$nl--modern$nl--help$nl--version$nl--"
 gifs="a.gif${nl}b.GIF$nl--odd.gif${nl}with space.gif${nl}pictures"
+pictures="$gifs${nl}d.png${nl}e.JPG${nl}f.jpeg"
 
 expect "quibra -" "$all"
 expect "quibra --" "$all"
@@ -55,6 +56,13 @@ expect "quibra a.gif " ""
 expect "quibra a.gif --f" ""
 expect "quibra --fit a.gif 79 " ""
 expect "quibra -- --odd.gif " ""
+# PNG and JPEG files under --formats and --modern; after an option, more names, unless a size
+expect "quibra --formats " "$pictures"
+expect "quibra --modern a.gif " "$pictures"
+expect "quibra --fit a.gif " "$gifs"
+expect "quibra --fit a.gif 4" ""
+expect "quibra --fit a.gif 40 " ""
+QUIBRA_OPTIONS="--fit --modern" expect "quibra a.gif " "$pictures"
 
 [ $failed = 0 ] && echo passed
 exit $failed
