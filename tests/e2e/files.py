@@ -67,6 +67,18 @@ def several_files():
     return out, err
 
 
+def back_from_the_end():
+    """`--formats a.png missing.png` on v n q: no file after the first can be shown, so the
+    viewer comes back to it."""
+    first, report = fit_model.file_viewer(PNG, 79, 24, fit=False)
+    first.run(b"v\n")
+    again, _ = fit_model.file_viewer(PNG, 79, 24, fit=False)
+    again.run(b"q")
+    out = (b"File 1 of 2: a.png\n" + report + bytes(first.out) + b"File 2 of 2: missing.png\nOpen error\n" +
+           b"File 1 of 2: a.png\n" + report + bytes(again.out) + END)
+    return out, b"quibra: missing.png: No such file or directory\n"
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     png = os.path.join(FORMATS, PNG)
@@ -84,6 +96,12 @@ def main():
          b"quibra: standard input is empty\n"),
         ("several files, two skipped", ["--formats", "--fit", "a.png", "missing.png", "cut.png", "b.jpg"],
          b"v\nn\nv\nn\np\nq", 1, several_out, several_err),
+        ("no file after the first that can be shown", ["--formats", "a.png", "missing.png"], b"v\nn\nq", 1,
+         *back_from_the_end()),
+        ("no file that can be shown", ["--formats", "missing.png", "cut.png"], b"", 1,
+         b"File 1 of 2: missing.png\nOpen error\nFile 2 of 2: cut.png\n",
+         b"quibra: missing.png: No such file or directory\n"
+         b"quibra: cut.png: PNG file: the file ends before the picture does\n"),
         # a word after the first name that is a number makes the words a name and its size
         ("a second name that is a number", ["--formats", "a.png", "12.png"], b"", 1,
          b"4th parameter not numeric, (height)\n", b""),

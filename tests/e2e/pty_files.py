@@ -34,15 +34,19 @@ def expected_rows(fixture, script, gx=79, gy=22):
     return body.split(b"\n")[1:]
 
 
-def screen(s, status):
-    """Waits for a screen drawn after everything seen so far whose status line is status, cut to
-    the terminal's width less a column; answers its picture rows."""
+def screen(s, status, exact=True):
+    """Waits for a screen drawn after everything seen so far whose status line is status (cut
+    to the terminal's width less a column), or with exact False begins with it; answers its
+    picture rows."""
     start = len(s.seen)
     want = status[:WIDTH]
 
     def whole(seen):
         at = seen.rfind(CLEAR, start)
-        return at >= 0 and seen[at:].split(b"\r\n")[-1] == want
+        if at < 0:
+            return False
+        line = seen[at:].split(b"\r\n")[-1]
+        return line == want if exact else line.startswith(want)
     s.read_until(whole, f"a screen with the status line {want!r}")
     return s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1]
 
@@ -64,6 +68,7 @@ def plain_env():
 
 
 def several_files(program):
+    """n, p, PageDown and PageUp among four files, two of which cannot be read."""
     s = Run([program, "--modern", "a.png", "missing.png", "cut.png", "b.jpg"], folder(), env=plain_env())
     missing = b"missing.png: No such file or directory (skipped)"
     cut = b"cut.png: PNG file: the file ends before the picture does (skipped)"
@@ -74,13 +79,8 @@ def several_files(program):
         if rows != expected_rows(fixture, script):
             fail(f"{what}: the screen shows\n" + b"\n".join(rows).decode())
 
-    def expect_keys(name, what):
-        start = len(s.seen)
-        s.read_until(lambda seen: seen.rfind(CLEAR, start) >= 0 and
-                     seen[seen.rfind(CLEAR, start):].split(b"\r\n")[-1].startswith(name + keys), what)
-
-    expect_keys(b"a.png 1/4: ", "the first file's screen")
-    if s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1] != expected_rows(PNG, "v"):
+    # the first screen, and the list of keys after the file's name and place
+    if screen(s, b"a.png 1/4: " + keys, exact=False) != expected_rows(PNG, "v"):
         fail("the first file's picture is not the model's")
     s.type(b"n")  # past the missing and the cut file, to the last
     expect(b"b.jpg 4/4: " + missing + b"; " + cut, JPEG, "v", "n past two files that cannot be read")
@@ -88,8 +88,9 @@ def several_files(program):
     expect(b"b.jpg 4/4: No next file: this is the last", JPEG, "v", "n at the last file")
     s.type(b"\x1b[5~")  # PageUp: back past both, to the first
     expect(b"a.png 1/4: " + cut + b"; " + missing, PNG, "v", "PageUp past two files that cannot be read")
-    s.type(b"i")
-    expect_keys(b"a.png 1/4: ", "the inverse screen")
+    s.type(b"i")  # a key of the viewer's own: the skipped files' note goes
+    if screen(s, b"a.png 1/4: " + keys, exact=False) != expected_rows(PNG, "i"):
+        fail("i after PageUp did not draw the inverse picture")
     s.type(b"\x1b[6~")  # PageDown
     expect(b"b.jpg 4/4: " + missing + b"; " + cut, JPEG, "v", "PageDown past two files that cannot be read")
     s.type(b"p")
@@ -101,19 +102,29 @@ def several_files(program):
 
 
 def picture_on_standard_input(program):
-    """The picture on a pipe, the keys from the terminal."""
+    """The picture on a pipe, the keys from the terminal; standard input, read once, is shown
+    again on the way back to it."""
     png = open(os.path.join(FORMATS, PNG), "rb").read()
-    s = Run([program, "--modern", "-"], folder(), env=plain_env(), stdin=png)
-    s.read_until(lambda seen: CLEAR in seen and seen.endswith(b"(h)elp"), "the first screen")
-    if s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1] != expected_rows(PNG, "v"):
+    s = Run([program, "--modern", "-", "b.jpg"], folder(), env=plain_env(), stdin=png)
+    if screen(s, b"standard input 1/2: ", exact=False) != expected_rows(PNG, "v"):
         fail("the picture read from standard input is not the model's")
-    start = len(s.seen)
-    s.type(b"i")  # typed at the terminal
-    s.read_until(lambda seen: seen.find(CLEAR, start) >= 0 and seen.endswith(b"(h)elp"), "the inverse screen")
-    if s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1] != expected_rows(PNG, "i"):
-        fail("i typed at the terminal did not draw the inverse picture")
+    # typed at the terminal
+    for key, status, fixture, script in ((b"i", b"standard input 1/2: ", PNG, "i"), (b"n", b"b.jpg 2/2: ", JPEG, "v"),
+                                         (b"p", b"standard input 1/2: ", PNG, "v")):
+        s.type(key)
+        if screen(s, status, exact=False) != expected_rows(fixture, script):
+            fail(f"{key!r} typed at the terminal did not draw {fixture} after {script!r}")
     s.type(b"q")
     s.end(0)
+
+
+def terminal_is_no_picture(program):
+    """- with standard input the terminal itself: refused, as a file that cannot be opened."""
+    s = Run([program, "--formats", "-"], folder(), env=plain_env())
+    s.end(1)
+    if not s.seen.endswith(b"Open error\r\nquibra: standard input is a terminal: pipe a picture into quibra, "
+                           b"or name its file\r\n"):
+        fail(f"- at a terminal ends with {s.seen[-200:]!r}")
 
 
 def options_from_the_environment(program):
@@ -142,6 +153,7 @@ def main():
     atexit.register(lambda: [shutil.rmtree(f, ignore_errors=True) for f in FOLDERS])
     several_files(program)
     picture_on_standard_input(program)
+    terminal_is_no_picture(program)
     options_from_the_environment(program)
     print("passed")
 
