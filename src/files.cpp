@@ -1,5 +1,4 @@
-// Several files after the options: the one shown now, the way to the next that can be read, and
-// the notes of those skipped on the way.
+// Several files after the options: the one shown, the way on, and the files skipped.
 #include "files.h"
 
 #include <cstdio>
@@ -101,7 +100,8 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
     while (shown >= 0) {
         anyShown = true;
         ViewerSetup setup = SetupFor(options, output.sizeFromTerminal);
-        setup.file = FilePlace{files.ShownName(shown), shown + 1, count, files.note.empty() ? nullptr : files.note.c_str()};
+        const char* note = files.note.empty() ? nullptr : files.note.c_str();
+        setup.file = FilePlace{files.ShownName(shown), shown + 1, count, note};
         const ViewerEnd end = show(files.Shown(), setup, output.gx, output.gy, files.Name(shown));
         files.note.clear();
         if (end == ViewerEnd::Leave) break;

@@ -1,5 +1,4 @@
-// One file read into the picture the viewer shows: what its first bytes say it is, then a GIF's
-// head and blocks, or a PNG or JPEG picture decoded whole.
+// One file read into the picture the viewer shows: a GIF's blocks, or a PNG or JPEG picture.
 #include "load.h"
 
 #include <cerrno>
@@ -50,7 +49,8 @@ const char* WhatItIs(const char* name, const Options& options, FileFormat format
     } else if (format == FileFormat::Png || format == FileFormat::Jpeg) {
         const char* kind = format == FileFormat::Png ? "PNG" : "JPEG";
         if (format == FileFormat::Png ? ReadsPng : ReadsJpeg) {
-            std::snprintf(line, room, "%s is a %s picture, not a GIF: quibra --formats %s reads it (--modern for the full viewer)",
+            std::snprintf(line, room,
+                          "%s is a %s picture, not a GIF: quibra --formats %s reads it (--modern for the full viewer)",
                           name, kind, name);
         } else {
             std::snprintf(line, room, "%s is a %s picture, not a GIF: this quibra was built without %s support", name,

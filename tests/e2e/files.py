@@ -2,7 +2,7 @@
 """Pictures from standard input and several files, without a terminal: files.py PROGRAM.
 
 The name "-" reads the picture from a pipe, from a file on standard input, or from nothing;
-then, there being no terminal for the keys (each run is a session of its own), the viewer
+then, there being no terminal for the keys (each run starts without a controlling one), the viewer
 draws its first view and ends. Several files are shown one after the other as n and p ask, a
 missing and a corrupt one among them skipped, and the end of the list said where it is met.
 The expected output comes from the independent model fit_model.py, on ImageMagick's decodings.

@@ -6,7 +6,7 @@ A case folder holds: args (one argument a line; absent: "input.gif"), input.gif 
 stderr (absent: empty), status (absent: 0), quibras (absent: the run must leave no such file) and setup (optional
 words: quibras-dir, quibras-full, quibras-before) and env (optional lines NAME=value: the
 program then runs without the locale and colour variables of the test's own environment,
-and with these). The program runs in a fresh folder, in a session of its own (no terminal),
+and with these). The program runs in a fresh folder, without a controlling terminal (setsid),
 and never with the test's own QUIBRA_OPTIONS.
 """
 import os
@@ -55,8 +55,8 @@ def main():
         if env_text is not None:
             env = {k: v for k, v in env.items() if k not in ("LC_ALL", "LC_CTYPE", "LANG", "COLORTERM")}
             env.update(line.split("=", 1) for line in env_text.decode().splitlines() if line)
-        # A session of its own, without a controlling terminal: a picture read from standard
-        # input can then take no keys from /dev/tty, whatever terminal runs the tests.
+        # Without a controlling terminal (setsid): a picture read from standard input can then
+        # take no keys from /dev/tty, whatever terminal runs the tests.
         run = subprocess.run([program] + args, cwd=work, env=env, input=read(os.path.join(case, "stdin"), b""),
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=15, start_new_session=True)
         want_out = read(os.path.join(case, "stdout"), b"")

@@ -159,6 +159,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
     workDir = pattern;
     std::atexit(RemoveWorkDir);
+    unsetenv("QUIBRA_OPTIONS");  // the option words are the input's alone
 
     // Standard input is no terminal, so that --keys reads the script as the classic loop does.
     const int null = open("/dev/null", O_RDWR);
