@@ -10,9 +10,12 @@ returns to the first view. Where a mean lies within a hair of a step of the ramp
 neighbour is taken, as the program sums in floats.
 """
 import math
+import os
 import subprocess
 import sys
+import types
 
+import fit_model
 import model
 
 RAMP = model.CLORTAB
@@ -107,10 +110,22 @@ def ramp_choices(z, ranges=None):
             for b in floors(z) for lo, hi in ranges}
 
 
+def source(fixture):
+    """The pixels of a fixture, with its width and height: a GIF of tests/data by its encoder's
+    pixel dump, or a PNG or JPEG of tests/formats/data as ImageMagick decodes it (transparent
+    pixels black)."""
+    if fixture.endswith((".png", ".jpg")):
+        picture = fit_model.Picture.file(os.path.join(fit_model.FORMATS_DATA, fixture))
+        pixels = types.SimpleNamespace(sample=lambda x, y: fit_model.rgb(picture.pixel(x, y)))
+        return pixels, picture.width, picture.height, os.path.join(fit_model.FORMATS_DATA, fixture)
+    path = f"{model.DATA}/{fixture}.gif"
+    gif = model.Gif(open(path, "rb").read())
+    return model.Canvas(gif, fixture), gif.rect[2], gif.rect[3], path
+
+
 def expected_screens(fixture, script, gx, gy):
-    gif = model.Gif(open(f"{model.DATA}/{fixture}.gif", "rb").read())
-    canvas = model.Canvas(gif, fixture)
-    fill = Fill(canvas, gif.rect[2], gif.rect[3], gx, gy)
+    pixels, width, height, _ = source(fixture)
+    fill = Fill(pixels, width, height, gx, gy)
     focus = False
     for c in script:
         if c == "f":
@@ -134,9 +149,9 @@ def screens_of(out):
     return [p.decode().split("\n")[1:] for p in pictures]
 
 
-def check(program, fixture, script, gx, gy):
+def check(program, fixture, script, gx, gy, options=("--fill",)):
     commands = "".join(c + "\n" for c in script) + "q\n"
-    out = subprocess.run([program, "--fill", f"{model.DATA}/{fixture}.gif", str(gx), str(gy)],
+    out = subprocess.run([program, *options, source(fixture)[3], str(gx), str(gy)],
                          input=commands.encode(), capture_output=True, check=True).stdout
     got = screens_of(out)
     want = list(expected_screens(fixture, script, gx, gy))
@@ -162,6 +177,8 @@ def main():
     check(program, "four", "vzrdZ", 79, 24)
     # wide and short: the width limits, and the last line covers the picture in part
     check(program, "four", "v", 12, 4)
+    # a JPEG under --modern, which is --fill for a file of any kind (no terminal: plain text)
+    check(program, "progressive.jpg", "vfzd", 30, 10, ("--modern",))
     print("passed")
 
 

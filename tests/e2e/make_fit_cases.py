@@ -42,8 +42,7 @@ def formats(name, fixture, stdin, gx, gy, options, colour=None, blocks=False, en
     first bytes, not its name. (ImageMagick decodes a JPEG file through the same libjpeg-turbo,
     and its decoding is the program's to the last bit there: see the formats tests for the
     bound that holds between other decoders.)"""
-    out, cap = fit_model.file_session(fixture, stdin, gx, gy, colour, blocks, fit="--fit" in options or
-                                      "--modern" in options)
+    out, cap = fit_model.file_session(fixture, stdin, gx, gy, colour, blocks, fit="--fit" in options)
     case(name, out, list(options) + ["input.gif", str(gx), str(gy)], "../formats/data/" + fixture, stdin, cap)
     if env:
         with open(os.path.join(CASES, name, "env"), "w") as f:
@@ -132,14 +131,16 @@ def main():
         f.write("QUIBRA_OPTIONS= --fit \t --colour=24bit\n")
 
     # PNG and JPEG pictures: the classic view, the whole picture, transparency in half blocks, an
-    # Exif orientation in colour, and --modern (without a terminal: plain text, commands read)
+    # Exif orientation in colour, and single keys without a terminal (plain text, commands read);
+    # --modern, which fills the view, is fill_model.py's
     formats("formats-png-classic-view", "rgba8.png", b"v\nf\nzzz\nF\n", 79, 24, ("--formats",))
     formats("formats-png-16-bit-interlaced-fit", "rgba16-interlaced.png", b"v\nf\nc\n", 40, 12, ("--formats", "--fit"))
     formats("formats-png-transparency-in-half-blocks", "im-palette-trns.png", b"v\nf\n", 30, 10,
             ("--formats", "--fit", "--colour=24bit", "--blocks"), "24bit", True, {"LC_ALL": "C.UTF-8"})
     formats("formats-jpeg-orientation-in-colour", "orientation6.jpg", b"v\nf\n", 20, 8,
             ("--formats", "--fit", "--colour=256"), "256")
-    formats("formats-jpeg-progressive-modern", "progressive.jpg", b"v\nf\nq", 30, 10, ("--modern",))
+    formats("formats-jpeg-progressive-fit-keys", "progressive.jpg", b"v\nf\nq", 30, 10,
+            ("--gif89a", "--fit", "--keys", "--formats"))
 
 
 main()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Several files, standard input and QUIBRA_OPTIONS in a pseudo-terminal: pty_files.py PROGRAM.
 
-quibra --modern on four files, two of which cannot be read (one missing, one cut short): n,
+quibra with single keys on four files, two of which cannot be read (one missing, one cut short): n,
 p, PageDown and PageUp go from one file that can be shown to the next, each picture as the
 independent model fit_model.py draws it from ImageMagick's decoding, the status line naming
 the file and its place, the files skipped on the way, and the end of the list where it is met;
@@ -62,6 +62,11 @@ def folder():
     return work
 
 
+# What --modern was before it filled the view: the whole picture in view, whose screens the
+# model knows (the filled view of --modern is the subject of pty_keys.py).
+WHOLE = ["--gif89a", "--fit", "--keys", "--formats"]
+
+
 def plain_env():
     """A terminal without colour, so that the screens are the plain ramp."""
     return {k: v for k, v in os.environ.items() if k not in ("TERM", "COLORTERM", "QUIBRA_OPTIONS")}
@@ -69,7 +74,7 @@ def plain_env():
 
 def several_files(program):
     """n, p, PageDown and PageUp among four files, two of which cannot be read."""
-    s = Run([program, "--modern", "a.png", "missing.png", "cut.png", "b.jpg"], folder(), env=plain_env())
+    s = Run([program] + WHOLE + ["a.png", "missing.png", "cut.png", "b.jpg"], folder(), env=plain_env())
     missing = b"missing.png: No such file or directory (skipped)"
     cut = b"cut.png: PNG file: the file ends before the picture does (skipped)"
     keys = b"Quibra19 (vi)ew"  # the status line's list of keys begins so
@@ -105,7 +110,7 @@ def picture_on_standard_input(program):
     """The picture on a pipe, the keys from the terminal; standard input, read once, is shown
     again on the way back to it."""
     png = open(os.path.join(FORMATS, PNG), "rb").read()
-    s = Run([program, "--modern", "-", "b.jpg"], folder(), env=plain_env(), stdin=png)
+    s = Run([program] + WHOLE + ["-", "b.jpg"], folder(), env=plain_env(), stdin=png)
     if screen(s, b"standard input 1/2: ", exact=False) != expected_rows(PNG, "v"):
         fail("the picture read from standard input is not the model's")
     # typed at the terminal
@@ -128,21 +133,25 @@ def terminal_is_no_picture(program):
 
 
 def options_from_the_environment(program):
-    """QUIBRA_OPTIONS=--modern: the whole picture in colour and half blocks, single keys."""
+    """QUIBRA_OPTIONS=--modern: the picture filling the view in colour and the block set's shapes,
+    single keys."""
     work = folder()
     os.symlink(os.path.join(model.DATA, "photo640.gif"), os.path.join(work, "f.gif"))
     env = dict(plain_env(), QUIBRA_OPTIONS="--modern", TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
     env.pop("LC_ALL", None)
     env.pop("LC_CTYPE", None)
     s = Run([program, "f.gif"], work, env=env)
-    s.read_until(lambda seen: CLEAR in seen and seen.endswith(b"(h)elp"), "the first screen")
+    s.read_until(lambda seen: CLEAR in seen and seen.endswith(b"q leaves"), "the first screen")
     rows = s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1]
     text = b"".join(rows)
-    if b"\x1b[38;2;" not in text or "\u2580".encode() not in text:
-        fail(f"QUIBRA_OPTIONS=--modern drew neither 24-bit colour nor half blocks: {text[:200]!r}")
-    # the whole 640 by 480 picture: cells of 11 by 11 pixels, 59 characters by 22 lines
+    if b"\x1b[38;2;" not in text:
+        fail(f"QUIBRA_OPTIONS=--modern drew no 24-bit colour: {text[:200]!r}")
+    # 640 by 480 at the largest scale in 79 by 22, 44 / 480 characters a pixel: 59 characters
+    # (58.7 rounded up) by 22 lines, each a shape of the block set
+    blocks = set(" \u2588\u2580\u2584") | {chr(c) for c in range(0x2581, 0x2590) if c != 0x2588} | \
+        {chr(c) for c in range(0x2596, 0x25A0)}
     plain = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in rows]
-    if len(plain) != 22 or any(len(row) != 59 or set(row) != {"\u2580"} for row in plain):
+    if len(plain) != 22 or any(len(row) != 59 or set(row) - blocks for row in plain):
         fail(f"QUIBRA_OPTIONS=--modern: the first screen is {[len(row) for row in plain]}")
     s.type(b"q")
     s.end(0)

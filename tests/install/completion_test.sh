@@ -30,7 +30,7 @@ expect() {
 }
 
 nl=$'\n'
-all="--gif89a$nl--fit$nl--keys$nl--colour$nl--colour=256$nl--colour=24bit$nl--blocks$nl--formats$nl--modern$nl--help$nl--version$nl--"
+all="--gif89a$nl--fit$nl--keys$nl--colour$nl--colour=256$nl--colour=24bit$nl--blocks$nl--fill$nl--symbols=half$nl--symbols=quadrant$nl--symbols=block$nl--symbols=sextant$nl--formats$nl--modern$nl--help$nl--version$nl--"
 gifs="a.gif${nl}b.GIF$nl--odd.gif${nl}with space.gif${nl}pictures"
 pictures="$gifs${nl}d.png${nl}e.JPG${nl}f.jpeg"
 
@@ -43,6 +43,10 @@ expect "quibra --x" ""
 expect "quibra --colour =" "256${nl}24bit"
 expect "quibra --colour = 2" "256${nl}24bit"
 expect "quibra --colour = 24" "24bit"
+expect "quibra --sy" "--symbols=half$nl--symbols=quadrant$nl--symbols=block$nl--symbols=sextant"
+expect "quibra --symbols =" "half${nl}quadrant${nl}block${nl}sextant"
+expect "quibra --symbols = q" "quadrant"
+expect "quibra --fill --symbols = block " "$gifs"
 expect "quibra " "$gifs"
 expect "quibra a" "a.gif"
 expect "quibra w" "with space.gif"
