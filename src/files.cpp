@@ -29,6 +29,8 @@ public:
     const char* Name(int k) const { return names_[k]; }
     const char* ShownName(int k) const { return IsInput(k) ? "standard input" : names_[k]; }
     const Picture& Shown() const { return *loaded_->picture; }
+    FrameSource* Frames() const { return loaded_->frames; }
+    const std::string& Note() const { return loaded_->note; }  // why its frames do not play
     int status = 0;    // 1 once a file could not be read
     std::string note;  // the files skipped since the last one shown
 
@@ -102,7 +104,9 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
         ViewerSetup setup = SetupFor(options, output.sizeFromTerminal);
         const char* note = files.note.empty() ? nullptr : files.note.c_str();
         setup.file = FilePlace{files.ShownName(shown), shown + 1, count, note};
-        const ViewerEnd end = show(files.Shown(), setup, output.gx, output.gy, files.Name(shown));
+        if (note == nullptr && !files.Note().empty()) note = files.Note().c_str();
+        setup.file.note = note;
+        const ViewerEnd end = show(files.Shown(), setup, output.gx, output.gy, files.Name(shown), files.Frames());
         files.note.clear();
         if (end == ViewerEnd::Leave) break;
         const int step = end == ViewerEnd::Next ? 1 : -1;

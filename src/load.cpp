@@ -4,7 +4,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "base/fatal.h"
 #include "formats/formats.h"
@@ -99,6 +103,50 @@ void ReadHead(std::FILE* fh, const char* sig, StreamHead& head) {
     if (!ReadGlobalColours(fh, head.gdesc, head.GlobalColourTable)) ERROR("Error reading global colour\n");
 }
 
+// The whole file of a stream, from its start; false, with errno set, when it cannot be read.
+bool ReadWhole(std::FILE* stream, std::vector<std::uint8_t>& bytes) {
+    if (std::fseek(stream, 0, SEEK_SET) != 0) return false;
+    std::uint8_t block[65536];
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, stream);
+        bytes.insert(bytes.end(), block, block + got);
+        if (got == sizeof block) continue;
+        if (std::ferror(stream) == 0) return true;
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+}
+
+// Where the frames of a stream of several images can play (at a terminal, with single keys),
+// they are held from the file's bytes and shown in place of its last frame, whose screen goes;
+// frames that cannot be had leave the last frame, and the status line says why.
+void HoldFrames(PictureSource& source, const Options& options, LoadedPicture& loaded) {
+    auto* reader = static_cast<Gif89aReader*>(loaded.reader.get());
+    if (!options.keys || reader->Images() < 2 || isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return;
+    std::vector<std::uint8_t> bytes;
+    try {
+        if (source.whole != nullptr) {
+            bytes.assign(source.whole->data(), source.whole->data() + source.whole->size());
+        } else if (!ReadWhole(source.stream, bytes)) {
+            loaded.note = std::string("the frames cannot be played: ") + std::strerror(errno);
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        loaded.note = "the frames cannot be played: not enough memory for the file";
+        return;
+    }
+    std::string refusal;
+    std::unique_ptr<Animation> animation = Animation::FromBytes(std::move(bytes), loaded.memory, refusal);
+    if (animation == nullptr) {
+        loaded.note = "the frames cannot be played: " + refusal;
+        return;
+    }
+    loaded.animation = std::move(animation);
+    loaded.picture = loaded.animation.get();
+    loaded.frames = loaded.animation.get();
+    loaded.reader.reset();
+}
+
 // The GIF's blocks after its head, onto the canvas or the composed screen.
 void LoadGif(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
     std::FILE* const GIFfh = source.stream;
@@ -126,6 +174,7 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
         }
         loaded.picture = &loaded.reader->Shown(*loaded.decoder);
     }
+    if (options.gif89a) HoldFrames(source, options, loaded);
 }
 
 // A PNG or JPEG picture: the whole file in memory, decoded within the limits of a GIF screen

@@ -8,7 +8,9 @@
 #include "gif/image.h"
 #include "input.h"
 #include "options.h"
+#include "picture/animation.h"
 #include "picture/file_picture.h"
+#include "picture/frames.h"
 #include "picture/memory.h"
 #include "picture/picture.h"
 #include "reader.h"
@@ -38,10 +40,15 @@ struct LoadedPicture {
     std::unique_ptr<Reader> reader;
     std::unique_ptr<Decoder> decoder;
     std::unique_ptr<FilePicture> file;
+    std::unique_ptr<Animation> animation;
     const Picture* picture = nullptr;  // null: nothing to show (the classic stream stopped short)
+    FrameSource* frames = nullptr;     // the picture's frames, when they play
+    std::string note;                  // for the first status line: why the frames do not play
 };
 
-// Reads the file: the report on standard output, then the picture. A fatal message, and a
+// Reads the file: the report on standard output, then the picture. Under --gif89a --keys, with
+// both standard input and output a terminal, a stream of more than one image is held as its
+// frames, to play (an animation plays only at a terminal). A fatal message, and a
 // picture file the decoder refuses (one line on standard error naming the file and the reason),
 // end the run (ProgramEnd, status 1).
 void LoadPicture(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded);

@@ -83,7 +83,11 @@ int Run(int argc, char** argv, const Options& options, const RunLimits& limits) 
 
     LoadedPicture loaded;
     LoadPicture(source, options, limits, loaded);
-    if (loaded.picture != nullptr) show(*loaded.picture, SetupFor(options, sizeFromTerminal), gx, gy, name);
+    if (loaded.picture != nullptr) {
+        ViewerSetup setup = SetupFor(options, sizeFromTerminal);
+        if (!loaded.note.empty()) setup.file.note = loaded.note.c_str();
+        show(*loaded.picture, setup, gx, gy, name, loaded.frames);
+    }
     std::printf("End of GIF session\n");
     return 0;
 }

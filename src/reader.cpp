@@ -31,6 +31,7 @@ const Picture& ClassicReader::Shown(const Decoder& decoder) {
 }
 
 std::uint16_t Gif89aReader::Image(std::FILE* fh, const StreamHead& head, Decoder& decoder, ReportPrinter& report) {
+    ++images_;
     composer_.BeforeImage(next_);
     next_ = GraphicControl{};
     const std::uint16_t stop = Answer(decoder.DoImage(fh, head.gdesc, head.GlobalColourTable, composer_, report));

@@ -77,6 +77,7 @@ public:
     void Allocate(const GIFdescriptor& gdesc) override { composer_.Allocate(gdesc); }
     const Picture& Shown(const Decoder&) override { return composer_; }
     Composer& Screen() { return composer_; }
+    std::size_t Images() const { return images_; }  // image blocks met
 
 protected:
     std::uint16_t Image(std::FILE* fh, const StreamHead& head, Decoder& decoder, ReportPrinter& report) override;
@@ -85,4 +86,5 @@ protected:
 private:
     Composer composer_;
     GraphicControl next_;  // the control for the next image; the image takes it, the one after starts without
+    std::size_t images_ = 0;
 };

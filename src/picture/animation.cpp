@@ -154,6 +154,7 @@ void Animation::Thin() {
 
 // One frame onto the screen, as the block loop composes it.
 ImageEnd Animation::Compose(const Frame& frame) {
+    ++composed_;
     std::fseek(fh_, frame.offset, SEEK_SET);
     composer_.BeforeImage(frame.control);
     const ImageEnd end = decoder_->DoImage(fh_, gdesc_, GlobalColourTable, composer_, silent_);
@@ -169,6 +170,7 @@ bool Animation::Show(std::size_t k) {
         // frame refused the memory it needs: the animation ends before it
         Cut(refused, FrameText("not enough memory for frame ", refused, ""));
         if (frames_.empty()) {
+            ++composed_;
             points_.front().state.Restore(composer_, *decoder_);
             return false;
         }

@@ -12,6 +12,7 @@
 #include "../gif/image.h"
 #include "../gif/sinks.h"
 #include "composer.h"
+#include "frames.h"
 #include "memory.h"
 #include "picture.h"
 #include "savedpoint.h"
@@ -46,7 +47,7 @@ struct PointBudget {
 // A frame whose data is malformed (cut short before its last pixel, the file ending inside it,
 // a code size above 11, a loop in the string table), or whose kept rectangle cannot be had,
 // ends the animation at the frame before it, and Why() says so; nothing here ends the program.
-class Animation : public Picture {
+class Animation : public Picture, public FrameSource {
 public:
     // Reads the stream's head and composes every frame once, taking the saved points and
     // finding where the animation ends; null, with the reason in refusal, when the bytes are no
@@ -58,27 +59,32 @@ public:
     Animation(const Animation&) = delete;
     Animation& operator=(const Animation&) = delete;
 
-    std::size_t Frames() const { return frames_.size(); }
+    std::size_t Frames() const override { return frames_.size(); }
     // Frame k's delay in hundredths of a second, from its graphic control (0 without one).
     std::uint16_t Delay(std::size_t k) const { return frames_[k].control.delay; }
-    std::vector<std::uint16_t> Delays() const;
+    std::vector<std::uint16_t> Delays() const override;
     // The stream's loop extension, and how many times the frames play: 0 for ever, once without
     // the extension, and otherwise once and then as many more times as its count says (as
     // browsers count it).
     LoopCount Loop() const { return loop_; }
-    std::uint32_t Plays() const;
+    std::uint32_t Plays() const override;
     // Why the animation ends where it does, for the status line; empty where the stream ends at
     // its trailer.
-    const std::string& Why() const { return why_; }
+    const std::string& Why() const override { return why_; }
 
     // Composes frame k onto the screen (nothing when it is there already). False when the
     // memory it needs cannot be had: the animation then ends before the frame refused, Why()
     // says so, and the screen shows the last frame left (or nothing).
-    bool Show(std::size_t k);
+    bool Show(std::size_t k) override;
     // The frame on the screen, or NoFrame.
     static constexpr std::size_t NoFrame = SIZE_MAX;
     std::size_t InView() const { return inView_; }
-    PictureStore Store() const override { return composer_.Store(); }
+    // The screen, its generation counting the frames composed onto it.
+    PictureStore Store() const override {
+        PictureStore s = composer_.Store();
+        s.generation = composed_;
+        return s;
+    }
 
     // The saved points kept (the start's included), the picture memory they take, and the
     // frames between two.
@@ -132,4 +138,5 @@ private:
     std::vector<Point> points_;  // by frame, the start's first
     std::uint64_t interval_ = 1;
     std::size_t inView_ = NoFrame;
+    std::uint64_t composed_ = 0;  // frames composed onto the screen so far
 };

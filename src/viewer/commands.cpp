@@ -110,6 +110,13 @@ void PreviousFile(Viewer& v) {
     }
 }
 
+void PlayOrPause(Viewer& v) { v.PlayOrPause(); }
+
+template <int Direction>
+void StepFrame(Viewer& v) {
+    v.StepFrame(Direction);
+}
+
 // In the order of the help screen.
 constexpr Command Commands[] = {
     {'v', 0, "v = View the Gif\n", nullptr, View, After::Draw, false},
@@ -129,6 +136,9 @@ constexpr Command Commands[] = {
     {'4', 0, "4 = Blue Mix Blocked (in Fuzzy mode only)\n", nullptr, SetMix<4>, After::Draw, false},
     {'n', KeyPageDown, "n = Next file\n", "PageDown", NextFile, After::Draw, false, true},
     {'p', KeyPageUp, "p = Previous file\n", "PageUp", PreviousFile, After::Draw, false, true},
+    {' ', 0, "Space = Play or pause the animation\n", nullptr, PlayOrPause, After::Draw, true, false, true},
+    {'.', 0, ". = Next frame (paused)\n", nullptr, StepFrame<1>, After::Draw, true, false, true},
+    {',', 0, ", = Previous frame (paused)\n", nullptr, StepFrame<-1>, After::Draw, true, false, true},
     {'h', 0, nullptr, nullptr, Nothing, After::Help, false},
     {'q', KeyEscape, "q = Quit\n", "Escape", Nothing, After::Leave, true},
 };
@@ -137,17 +147,20 @@ constexpr Command Commands[] = {
 
 std::span<const Command> CommandTable() { return Commands; }
 
-const Command* FindCommand(int key, bool keys, bool files) {
+const Command* FindCommand(int key, bool keys, bool files, bool frames) {
     for (const Command& command : Commands) {
-        if ((command.keysOnly && !keys) || (command.filesOnly && !files)) continue;
+        if ((command.keysOnly && !keys) || (command.filesOnly && !files) || (command.framesOnly && !frames)) continue;
         if (command.key == key || (keys && command.alias != 0 && command.alias == key)) return &command;
     }
     return nullptr;
 }
 
-void PrintCommandHelp(bool keys, bool files) {
+void PrintCommandHelp(bool keys, bool files, bool frames) {
     for (const Command& command : Commands) {
-        if (command.help == nullptr || (command.keysOnly && !keys) || (command.filesOnly && !files)) continue;
+        if (command.help == nullptr || (command.keysOnly && !keys) || (command.filesOnly && !files) ||
+            (command.framesOnly && !frames)) {
+            continue;
+        }
         if (keys && command.aliasName != nullptr) {
             // "z = Zoom in" becomes "z or + = Zoom in"
             std::printf("%c or %s%s", command.key, command.aliasName, command.help + 1);

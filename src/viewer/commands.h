@@ -34,16 +34,18 @@ struct Command {
     After after;
     bool keysOnly;                    // a command with single keys only
     bool filesOnly = false;           // a command only while the viewer shows one of several files
+    bool framesOnly = false;          // a command only while an animation plays
 };
 
 // Every command, in the order of the help screen.
 std::span<const Command> CommandTable();
 
 // The command a key stands for, nullptr when it stands for none. Aliases count only with
-// single keys, and the commands of several files only with files.
-const Command* FindCommand(int key, bool keys, bool files = false);
+// single keys, the commands of several files only with files, and those of frames only while
+// they play.
+const Command* FindCommand(int key, bool keys, bool files = false, bool frames = false);
 
 // The help screen's lines of the commands, each line "key = what it does"; with single keys the
 // aliases stand beside the keys ("z or + = ...") and the lines of the keys of single keys follow.
-// With files, the commands of several files are listed too.
-void PrintCommandHelp(bool keys, bool files = false);
+// With files, the commands of several files are listed too, and with frames those of frames.
+void PrintCommandHelp(bool keys, bool files = false, bool frames = false);

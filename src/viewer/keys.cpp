@@ -18,17 +18,18 @@ constexpr int Timeout = -2;        // no byte in time
 constexpr int SequenceWaitMs = 50;  // the rest of a key's sequence comes at once, or not at all
 
 // One byte from the terminal: EOF at its end, Timeout when none came within waitMs (-1: no
-// limit), KeyRedraw when the screen wants drawing again first (only while waiting without limit).
-int TerminalByte(int waitMs) {
+// limit), KeyRedraw when the screen wants drawing again first (only while waiting for a key, not
+// for the rest of a sequence).
+int TerminalByteOrRedraw(int waitMs, bool redraw) {
     for (;;) {
         pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {RedrawSignal(), POLLIN, 0}};
-        const int count = poll(watched, waitMs < 0 && watched[1].fd >= 0 ? 2 : 1, waitMs);
+        const int count = poll(watched, redraw && watched[1].fd >= 0 ? 2 : 1, waitMs);
         if (count < 0) {
             if (errno == EINTR) continue;
             return EOF;
         }
         if (count == 0) return Timeout;
-        if (waitMs < 0 && (watched[1].revents & POLLIN) != 0) {
+        if (redraw && (watched[1].revents & POLLIN) != 0) {
             TakeRedrawSignal();
             return KeyRedraw;
         }
@@ -39,6 +40,9 @@ int TerminalByte(int waitMs) {
         return EOF;  // the terminal hung up, or cannot be read
     }
 }
+
+// The rest of a sequence: no redraw in between.
+int TerminalByte(int waitMs) { return TerminalByteOrRedraw(waitMs, waitMs < 0); }
 
 int ScriptByte(int) { return std::getchar(); }
 
@@ -65,14 +69,10 @@ int Tilde(const char* parameters, std::size_t count) {
 
 }  // namespace
 
-// Reads a key through next(waitMs). A sequence of no command is one key (KeyOther). A broken
-// sequence is Escape at a terminal; in a script it is KeyOther, and the byte that broke it is
-// read again as a key. The end of input in a sequence ends the input.
-int KeyReader::ReadKey(int (*next)(int), bool terminal) {
-    static_assert(Timeout == -2, "held_ starts as no byte held");
-    int c = held_;
-    held_ = Timeout;
-    if (c == Timeout) c = next(-1);
+// Reads a key from its first byte on, through next(waitMs). A sequence of no command is one key
+// (KeyOther). A broken sequence is Escape at a terminal; in a script it is KeyOther, and the
+// byte that broke it is read again as a key. The end of input in a sequence ends the input.
+int KeyReader::ReadKey(int c, int (*next)(int), bool terminal) {
     if (c != Escape) return c;
 
     const int wait = terminal ? SequenceWaitMs : -1;
@@ -111,6 +111,18 @@ int KeyReader::ReadKey(int (*next)(int), bool terminal) {
     return KeyOther;
 }
 
-int KeyReader::ReadTerminalKey() { return ReadKey(TerminalByte, true); }
+int KeyReader::ReadTerminalKey(int waitMs) {
+    int c = held_;
+    held_ = Timeout;
+    if (c == Timeout) c = TerminalByteOrRedraw(waitMs, true);
+    if (c == Timeout) return KeyTick;
+    return ReadKey(c, TerminalByte, true);
+}
 
-int KeyReader::ReadScriptKey() { return ReadKey(ScriptByte, false); }
+int KeyReader::ReadScriptKey() {
+    static_assert(Timeout == -2, "held_ starts as no byte held");
+    int c = held_;
+    held_ = Timeout;
+    if (c == Timeout) c = ScriptByte(-1);
+    return ReadKey(c, ScriptByte, false);
+}

@@ -21,9 +21,13 @@ void ViewScreen::PrintStatus(const char* text) const {
     std::uint16_t lines = 0;
     TerminalSize(columns, lines);
     const int room = columns > 1 ? columns - 1 : 1;
-    const int named = static_cast<int>(std::strlen(file_));
-    std::printf("%.*s%.*s", room, file_, named < room ? room - named : 0, text);
+    char named[sizeof file_ + sizeof frame_];
+    std::snprintf(named, sizeof named, "%s%s", file_, frame_);
+    const int length = static_cast<int>(std::strlen(named));
+    std::printf("%.*s%.*s", room, named, length < room ? room - length : 0, text);
 }
+
+void ViewScreen::NameFrame(const char* text) { std::snprintf(frame_, sizeof frame_, "%s", text); }
 
 void ViewScreen::NameFile(const char* name, int number, int count) {
     std::snprintf(file_, sizeof file_, "%s %d/%d: ", name, number, count);

@@ -40,6 +40,8 @@ public:
 
     // One file of several: every status line starts with its name and place ("b.png 2/3: ").
     void NameFile(const char* name, int number, int count);
+    // An animation's frame: every status line then says it after the file's name.
+    void NameFrame(const char* text);
 
 private:
     void PrintStatus(const char* text) const;
@@ -48,4 +50,5 @@ private:
     char message_[128]{};    // the turn's message, without its line feeds; empty for none
     char note_[128]{};       // the remark for the next status line; empty for none
     char file_[128]{};       // the file's name and place, or empty
+    char frame_[192]{};      // the frame in view, or empty
 };

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "../picture/frames.h"
+
 #include "../picture/picture.h"
 #include "capture.h"
 #include "geometry.h"
 #include "keys.h"
+#include "playback.h"
 #include "render.h"
 #include "screen.h"
 #include "viewer.h"
@@ -16,7 +19,8 @@ struct Command;
 
 class Viewer {
 public:
-    Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name);
+    Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name,
+           FrameSource* frames = nullptr);
     Viewer(const Viewer&) = delete;
     Viewer& operator=(const Viewer&) = delete;
 
@@ -37,6 +41,11 @@ public:
     int key = 0;                   // the key of the turn as it was typed (an alias, or the command's own); 0 for none
     std::optional<ViewerEnd> ending;  // set by n and p: the viewer ends after this command
 
+    // An animation's frames, while they play: space, "." and ",".
+    bool Playing() const { return playback_.has_value(); }
+    void PlayOrPause();
+    void StepFrame(int direction);
+
 private:
     enum class Input : std::uint8_t;
     int NextKey(Input input);
@@ -44,9 +53,13 @@ private:
     void Redraw();
     void FollowTerminal();
     void EndScreen();
+    void ShowFrame(std::size_t k);
+    void NameFrame();
 
     ClassicView classic_;
     FitView fit_;
     FillView fill_;
     KeyReader keys_;
+    FrameSource* frames_;
+    std::optional<Playback> playback_;  // at a terminal, the clock of the frames' playing
 };

@@ -1,6 +1,10 @@
 // The viewer's command loop: prompt, one-letter commands, view changes and redraws.
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <unistd.h>
 
@@ -25,20 +29,28 @@ void Prompt() {
     std::fflush(stdout);  // the prompt is on the screen before the read waits
 }
 
-void PrintHelp(bool keys, bool files) {
+void PrintHelp(bool keys, bool files, bool frames) {
     std::printf("\n%s", UsageLine);
-    PrintCommandHelp(keys, files);
+    PrintCommandHelp(keys, files, frames);
+}
+
+// Milliseconds on a clock that only moves forward, for the frames' playing.
+std::int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
 
-Viewer::Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name)
+Viewer::Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name,
+               FrameSource* frames)
     : picture(picture),
       setup(setup),
       geometry(setup.fill  ? static_cast<const ViewGeometry&>(fill_)
                : setup.fit ? static_cast<const ViewGeometry&>(fit_)
                            : static_cast<const ViewGeometry&>(classic_)),
-      name(name) {
+      name(name),
+      frames_(frames) {
     if (setup.file.count > 1) screen.NameFile(setup.file.name, setup.file.number, setup.file.count);
     vs.gx = gx;
     vs.gy = gy;
@@ -65,7 +77,45 @@ void Viewer::Redraw() {
 // else the list of keys.
 void Viewer::EndScreen() {
     if (!screen.InPlace()) return;
+    NameFrame();
     screen.EndScreen(geometry.Status(vs, picture.Store()));
+}
+
+// The frame in view on the status line: "frame 2/3: ", paused or ended, and at the last frame why
+// the frames end there when a frame after it could not be had.
+void Viewer::NameFrame() {
+    if (frames_ == nullptr) return;
+    const std::size_t count = frames_->Frames();
+    const std::size_t k = playback_ ? playback_->Frame() : count - 1;
+    std::string text = "frame " + std::to_string(k + 1) + "/" + std::to_string(count);
+    if (playback_ && playback_->Paused()) text += " paused";
+    if (k + 1 == count && !frames_->Why().empty()) text += " (" + frames_->Why() + ")";
+    screen.NameFrame((text + ": ").c_str());
+}
+
+// Frame k onto the screen. A frame that cannot be had ends the frames before it: the last one
+// left stays, and the playing stops.
+void Viewer::ShowFrame(std::size_t k) {
+    if (frames_->Show(k)) return;
+    playback_.reset();
+}
+
+void Viewer::PlayOrPause() {
+    if (!playback_) return;
+    playback_->PlayOrPause(Now());
+    ShowFrame(playback_->FrameAt(Now()));
+}
+
+// One frame on or back, paused; in focus mode the frame is measured first.
+void Viewer::StepFrame(int direction) {
+    if (!playback_) return;
+    playback_->Step(direction);
+    ShowFrame(playback_->Frame());
+    if (vs.f == 1) {
+        vs.adj = 1;
+        vs.top = 0;
+        vs.bot = 256;
+    }
 }
 
 // The terminal's new size, when the output size follows it; the whole picture then fills it
@@ -84,7 +134,11 @@ int Viewer::NextKey(Input input) {
     switch (input) {
         case Input::Classic: return std::getchar();
         case Input::Script: return keys_.ReadScriptKey();
-        case Input::Keyboard: return keys_.ReadTerminalKey();
+        case Input::Keyboard: {
+            // while the frames play, no longer than until the next frame is due
+            const std::int64_t wait = playback_ ? playback_->Wait(Now()) : -1;
+            return keys_.ReadTerminalKey(static_cast<int>(std::min<std::int64_t>(wait, INT_MAX)));
+        }
     }
     return EOF;
 }
@@ -103,7 +157,12 @@ const Command* Viewer::NextCommand(Input input) {
             }
             continue;
         }
-        const Command* command = FindCommand(key, input != Input::Classic, setup.file.count > 1);
+        if (key == KeyTick) {  // the next frame is due
+            if (playback_) ShowFrame(playback_->FrameAt(Now()));
+            Redraw();
+            continue;
+        }
+        const Command* command = FindCommand(key, input != Input::Classic, setup.file.count > 1, Playing());
         this->key = key;
         if (command != nullptr || input == Input::Classic) return command;
         screen.SayNoCommand(key);  // a key of no command is passed over
@@ -117,6 +176,14 @@ ViewerEnd Viewer::Run() {
     if (input == Input::Keyboard) {
         // at a terminal the picture is there at once, and redrawn in place when both ends are one
         if (isatty(STDOUT_FILENO) != 0) screen.DrawInPlace();
+        // an animation plays from its first frame, drawn in place
+        if (frames_ != nullptr && frames_->Frames() > 1 && screen.InPlace()) {
+            playback_.emplace(frames_->Delays(), frames_->Plays(), Now());
+            ShowFrame(0);
+        }
+    }
+    if (frames_ != nullptr && !playback_ && frames_->Frames() > 0) ShowFrame(frames_->Frames() - 1);  // as shown unplayed
+    if (input == Input::Keyboard) {
         // the files skipped on the way here, on the first status line
         if (screen.InPlace() && setup.file.note != nullptr) screen.Say(setup.file.note);
         Redraw();
@@ -139,7 +206,7 @@ ViewerEnd Viewer::Run() {
         if (ending) break;  // n or p: on to that file
         if (vs.adj == 0) screen.BeginScreen();  // a measuring pass leaves the screen as it is
         switch (command->after) {
-            case After::Help: PrintHelp(input != Input::Classic, setup.file.count > 1); break;
+            case After::Help: PrintHelp(input != Input::Classic, setup.file.count > 1, Playing()); break;
             case After::Capture:
                 Pass(true);
                 capture.CaptureClose();
@@ -156,7 +223,8 @@ ViewerEnd Viewer::Run() {
     return ending.value_or(ViewerEnd::Leave);
 }
 
-ViewerEnd show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name) {
-    Viewer viewer(picture, setup, gx, gy, name);
+ViewerEnd show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name,
+               FrameSource* frames) {
+    Viewer viewer(picture, setup, gx, gy, name, frames);
     return viewer.Run();
 }

@@ -8,7 +8,7 @@ namespace {
 
 // Sums over a group of sub-samples: of the opaque ones' colours and squares, and the counts.
 struct Group {
-    float red = 0, green = 0, blue = 0, squares = 0;
+    double red = 0, green = 0, blue = 0, squares = 0;  // doubles: an error is a small difference of large sums
     int opaque = 0;
     int transparent = 0;
 
@@ -20,7 +20,7 @@ struct Group {
         red += s.red;
         green += s.green;
         blue += s.blue;
-        squares += s.red * s.red + s.green * s.green + s.blue * s.blue;
+        squares += double{s.red} * s.red + double{s.green} * s.green + double{s.blue} * s.blue;
         ++opaque;
     }
     void Add(const Group& g) {
@@ -42,14 +42,14 @@ struct Group {
         return d;
     }
     // The squared error of the opaque sub-samples about their mean.
-    float Error() const {
+    double Error() const {
         if (opaque == 0) return 0;
-        return squares - (red * red + green * green + blue * blue) / static_cast<float>(opaque);
+        return squares - (red * red + green * green + blue * blue) / opaque;
     }
     Shade Mean() const {
         if (opaque == 0) return Shade{Colour{0, 0, 0}, true};
-        const float n = static_cast<float>(opaque);
-        auto c = [n](float v) { return static_cast<std::uint8_t>(std::lround(std::fmin(255.0F, std::fmax(0.0F, v / n)))); };
+        const double n = opaque;
+        auto c = [n](double v) { return static_cast<std::uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v / n)))); };
         return Shade{Colour{c(red), c(green), c(blue)}, false};
     }
 };
@@ -186,13 +186,17 @@ struct BlockSums {
     }
 };
 
+// Errors closer than half a level squared are a tie: below what the rounded colours can show,
+// and above what the sums of float means can be off by.
+constexpr double TieError = 0.5;
+
 // The best shape of a list: fewest sub-samples wrong first (a transparent one inked, an opaque
 // one left to the terminal's background), then the least squared error; the first on a tie.
 template <class Shapes, class SumOf>
 Look Best(const Shapes* shapes, int count, const Group& all, SumOf sumOf) {
     const bool anyTransparent = all.transparent > 0;
     int bestWrong = 1 << 30;
-    float bestError = 0;
+    double bestError = 0;
     int best = 0;
     Group bestInk, bestRest;
     for (int k = 0; k < count; ++k) {
@@ -200,8 +204,8 @@ Look Best(const Shapes* shapes, int count, const Group& all, SumOf sumOf) {
         const Group rest = all.Less(ink);
         // without transparency the rest is a colour of its own; with it, the rest is the background
         const int wrong = anyTransparent ? ink.transparent + rest.opaque : 0;
-        const float error = ink.Error() + (anyTransparent ? 0.0F : rest.Error());
-        if (k == 0 || wrong < bestWrong || (wrong == bestWrong && error < bestError - 1e-3F)) {
+        const double error = ink.Error() + (anyTransparent ? 0.0 : rest.Error());
+        if (k == 0 || wrong < bestWrong || (wrong == bestWrong && error < bestError - TieError)) {
             bestWrong = wrong;
             bestError = error;
             best = k;

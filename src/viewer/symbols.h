@@ -33,7 +33,8 @@ struct SubSample {
 
 // The look of a character from its sub-samples (columns by rows of GridOf(set), row after row):
 // among the set's shapes, the shape and the two colours (the mean of the sub-samples under the
-// shape, and of the rest) with the least squared RGB error. Ties go to the shape listed first:
+// shape, and of the rest) with the least squared RGB error. Ties (errors closer than half a level
+// squared) go to the shape listed first:
 // the full block, the upper half, then the set's own shapes in their order. A transparent
 // sub-sample can only be left in the background: the shape chosen then covers as few of them,
 // and leaves as few opaque ones out, as any (the fewest wrong first, then the least error), and

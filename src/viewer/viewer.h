@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "../picture/frames.h"
 #include "../picture/picture.h"
 #include "cellpass.h"
 #include "fill_looks.h"
@@ -103,4 +104,7 @@ struct ViewerSetup {
 
 // The interactive viewer on the picture; returns when the user leaves it, answering how. gx and
 // gy are the output size; name is the file's name, for the capture.
-ViewerEnd show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name);
+// With frames, an animation whose frame in view the picture shows: at a terminal with single
+// keys, they play.
+ViewerEnd show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name,
+               FrameSource* frames = nullptr);

@@ -29,6 +29,11 @@ done
 gifsicle -O3 --interlace --loopcount=1 moving.gif > anim-optimized.gif
 rm -f moving.gif
 
+# Three frames of one colour each, red, lime and blue, a second each, played once (no loop
+# extension, which -loop 1 leaves out): the pseudo-terminal test tells the frames apart by
+# their colour.
+"$IM" -size 40x30 xc:red xc:lime xc:blue -set delay 100 -loop 1 three-colours.gif
+
 # Beside each animation NAME: NAME.frames.rgba.gz, ImageMagick's coalesced frames one after
 # another, transparent where it leaves transparency; NAME.frames.txt, how many times it plays
 # (ImageMagick's iterations: 0 for ever, 1 without a loop extension) and each frame's delay.

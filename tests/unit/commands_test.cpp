@@ -12,12 +12,25 @@ namespace {
 // single keys only, and the commands of several files are commands only with files.
 TEST(CommandTable, EveryKeyAndAliasReachesItsOwnRow) {
     for (const Command& row : CommandTable()) {
-        EXPECT_EQ(FindCommand(row.key, true, true), &row) << "key " << row.key;
-        EXPECT_EQ(FindCommand(row.key, false, true), row.keysOnly ? nullptr : &row) << "key " << row.key;
-        EXPECT_EQ(FindCommand(row.key, true, false), row.filesOnly ? nullptr : &row) << "key " << row.key;
+        EXPECT_EQ(FindCommand(row.key, true, true, true), &row) << "key " << row.key;
+        EXPECT_EQ(FindCommand(row.key, false, true, true), row.keysOnly ? nullptr : &row) << "key " << row.key;
+        EXPECT_EQ(FindCommand(row.key, true, false, true), row.filesOnly ? nullptr : &row) << "key " << row.key;
+        EXPECT_EQ(FindCommand(row.key, true, true, false), row.framesOnly ? nullptr : &row) << "key " << row.key;
         if (row.alias == 0) continue;
-        EXPECT_EQ(FindCommand(row.alias, true, true), &row) << "alias " << row.alias;
-        EXPECT_EQ(FindCommand(row.alias, false, true), nullptr) << "alias " << row.alias;
+        EXPECT_EQ(FindCommand(row.alias, true, true, true), &row) << "alias " << row.alias;
+        EXPECT_EQ(FindCommand(row.alias, false, true, true), nullptr) << "alias " << row.alias;
+    }
+}
+
+// Space, "." and "," are commands only while an animation plays, and only with single keys:
+// otherwise the classic program still leaves on them, and single keys pass them over.
+TEST(CommandTable, TheCommandsOfFrames) {
+    for (int key : {' ', '.', ','}) {
+        const Command* playing = FindCommand(key, true, false, true);
+        ASSERT_NE(playing, nullptr) << key;
+        EXPECT_EQ(playing->key, key);
+        EXPECT_EQ(FindCommand(key, true, false, false), nullptr) << key;
+        EXPECT_EQ(FindCommand(key, false, false, true), nullptr) << key;
     }
 }
 

@@ -217,6 +217,24 @@ TEST(Symbols, SextantsAndEighths) {
     EXPECT_EQ(leftQuarter.bg.colour, (Colour{0, 30, 0}));
 }
 
+TEST(Symbols, OneColourIsTheFullBlockWhateverTheScale) {
+    // 40 x 30 of lime enlarged 1.47 times: sub-samples summed from parts of pixels are lime to
+    // within the floats' last bits, and no shape may win over the full block by that alone
+    Pixels p(40, 30);
+    for (ScreenPixel& px : p.pixels) px = ScreenPixel{0, 255, 0, 1};
+    for (Symbols set : {Symbols::Half, Symbols::Quadrant, Symbols::Block, Symbols::Sextant}) {
+        const FillLooks looks = Looks(p, 79, 22, set);
+        ASSERT_EQ(looks.columns, 59);  // 40 x 44 / 30 = 58.7
+        for (int j = 0; j < looks.lines; ++j) {
+            for (int c = 0; c + 1 < looks.columns; ++c) {  // the last column lies partly past the picture
+                const Look& l = looks.chars[static_cast<std::size_t>(j * looks.columns + c)].look;
+                ASSERT_EQ(Glyph(l), "\u2588") << int(set) << " at " << c << "," << j;
+                ASSERT_EQ(l.fg.colour, (Colour{0, 255, 0}));
+            }
+        }
+    }
+}
+
 // The view of a 640 x 480 picture at 79 x 22, as the pseudo-terminal test has it.
 class FillZoom : public testing::Test {
 protected:
