@@ -87,12 +87,13 @@ void MakeLooks(ViewState& vs, Picture& picture, const PictureStore& store, Symbo
 
     // lines [first, end) of characters, with sums of their own
     auto make = [&](std::int32_t first, std::int32_t end) {
+        Picture rows(picture);  // a reader of rows of its own: one may keep a row it has copied
         std::vector<AreaSums> band(static_cast<std::size_t>(bins) * static_cast<std::size_t>(grid.rows));
         RowSums acc;
         for (std::int32_t j = first; j < end; ++j) {
             for (int r = 0; r < grid.rows; ++r) {
                 const auto row = static_cast<std::size_t>(j * grid.rows + r);
-                SumSampleRow(picture, across, from, to, down.data() + rowStart[row], rowStart[row + 1] - rowStart[row],
+                SumSampleRow(rows, across, from, to, down.data() + rowStart[row], rowStart[row + 1] - rowStart[row],
                              band.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(bins), acc);
             }
             for (std::int32_t c = 0; c < columns; ++c) {
