@@ -53,9 +53,11 @@ install: build
 	@cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package, in BUILD.
+# The Debian package, in BUILD, linking libpng and libjpeg as shared libraries as Debian's
+# policy asks (the program alone links their static archives where it can).
 deb: build
 	@tools/needs.sh deb
+	@cmake -S . -B $(BUILD) -DQUIBRA_SHARED_FORMATS=ON > $(BUILD)/configure.log
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && cpack -G DEB > cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' $(BUILD)/cpack.log

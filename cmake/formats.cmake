@@ -15,6 +15,21 @@ add_library(quibra_formats STATIC
   src/formats/sniff.cpp)
 target_include_directories(quibra_formats PUBLIC src)
 
+# The libraries' static archives where the system has them, unless QUIBRA_SHARED_FORMATS: the
+# program then starts as fast as one that reads GIF files alone (loading three shared libraries
+# more costs each run about a third of a millisecond, a fifth of a small picture's whole run).
+# A Debian package links the shared ones (make deb turns the option on), as Debian's policy has
+# it. The libraries are looked for afresh at every configure, so that the option takes hold.
+option(QUIBRA_SHARED_FORMATS "Link libpng and libjpeg as shared libraries" OFF)
+foreach(cached PNG_LIBRARY_RELEASE PNG_LIBRARY_DEBUG JPEG_LIBRARY_RELEASE JPEG_LIBRARY_DEBUG ZLIB_LIBRARY_RELEASE
+               ZLIB_LIBRARY_DEBUG)
+  unset(${cached} CACHE)
+endforeach()
+set(quibra_find_suffixes ${CMAKE_FIND_LIBRARY_SUFFIXES})
+if(NOT QUIBRA_SHARED_FORMATS)
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a ${CMAKE_FIND_LIBRARY_SUFFIXES})
+endif()
+
 set(QUIBRA_FORMATS_PNG OFF)
 if(QUIBRA_WITHOUT_PNG)
   message(NOTICE "quibra: built without libpng (QUIBRA_WITHOUT_PNG), PNG files will not be read")
@@ -42,6 +57,8 @@ else()
     message(NOTICE "quibra: libjpeg not found, JPEG files will not be read")
   endif()
 endif()
+
+set(CMAKE_FIND_LIBRARY_SUFFIXES ${quibra_find_suffixes})
 
 # The libFuzzer harness (clang): whatever bytes, sniffed and decoded by both decoders.
 if(QUIBRA_FUZZ)
