@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../fuzz/png_checksums.h"
 #include "formats/formats.h"
 
 namespace {
@@ -30,39 +31,6 @@ void Check(const FormatResult& result) {
     }
 }
 
-std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
-    static std::uint32_t table[256];
-    if (table[1] == 0) {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xedb88320 & (0 - (c & 1)));
-            table[i] = c;
-        }
-    }
-    std::uint32_t crc = 0xffffffff;
-    for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
-    return ~crc;
-}
-
-// The PNG with every whole chunk's CRC made right, so that mutations reach past libpng's
-// checksums into the chunks' contents.
-std::vector<std::uint8_t> WithGoodCrcs(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> png(data, data + size);
-    std::size_t at = 8;
-    while (at + 12 <= png.size()) {
-        const std::uint64_t length = std::uint64_t{png[at]} << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
-        if (length > png.size() - at - 12) break;
-        const std::uint32_t crc = Crc32(&png[at + 4], static_cast<std::size_t>(length) + 4);
-        std::uint8_t* out = &png[at + 8 + static_cast<std::size_t>(length)];
-        out[0] = static_cast<std::uint8_t>(crc >> 24);
-        out[1] = static_cast<std::uint8_t>(crc >> 16);
-        out[2] = static_cast<std::uint8_t>(crc >> 8);
-        out[3] = static_cast<std::uint8_t>(crc);
-        at += 12 + static_cast<std::size_t>(length);
-    }
-    return png;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(DecodeJpeg(data, size, Limits));
     Check(DecodePng(data, size, Limits));
     if (format == FileFormat::Png) {
-        const std::vector<std::uint8_t> png = WithGoodCrcs(data, size);
+        std::vector<std::uint8_t> png(data, data + size);
+        MendPngChecksums(png);
         Check(DecodePng(png.data(), png.size(), Limits));
     }
     return 0;

@@ -8,24 +8,17 @@
 //   bytes 3-6  width and height, 16-bit little-endian, signed
 //   byte 7     script length (low six bits), then that many script bytes, each a command
 //   the rest   the GIF file
-#include <fcntl.h>
-#include <stdio_ext.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "driver.h"
+#include "program_run.h"
 
 namespace {
-
-std::string workDir;
 
 constexpr std::size_t HeaderBytes = 8;
 
@@ -74,11 +67,6 @@ std::int64_t Cells(std::int16_t width, std::int16_t height) {
 constexpr std::int64_t MostCells = 1 << 15;  // 32767 by 1, 181 by 181, or 1 by 32767
 constexpr std::int64_t Budget = std::int64_t{1} << 23;
 
-// The script the viewer reads, cut where the run's passes would have cost more than the
-// budget. Standard input reads it through a stream of the harness.
-std::string script;
-std::size_t served;
-
 // The largest picture the stream can show: its logical screen, or the largest image of the
 // blocks the program can come to (walked as the block loop walks them, stopping where it must).
 std::int64_t LargestPicture(const std::uint8_t* gif, std::size_t size) {
@@ -110,7 +98,7 @@ std::int64_t LargestPicture(const std::uint8_t* gif, std::size_t size) {
 // sample a cell (two in half blocks); a classic focus pass averages up to 8 by 16 pixels a
 // cell, twice (a measuring pass first); a whole-picture focus pass sums every pixel of the
 // picture in view at most, twice.
-void CutScript(std::int64_t cellCount, std::int64_t area, bool fit) {
+void CutScript(std::string& script, std::int64_t cellCount, std::int64_t area, bool fit) {
     const std::int64_t cells = 2 * cellCount;
     const std::int64_t focus = fit ? 2 * (area + cells) : 2 * 128 * cells;
     std::int64_t cost = 0;
@@ -125,27 +113,6 @@ void CutScript(std::int64_t cellCount, std::int64_t area, bool fit) {
     }
 }
 
-ssize_t ReadScript(void* /*cookie*/, char* to, std::size_t size) {
-    const std::size_t count = std::min(size, script.size() - served);
-    std::memcpy(to, script.data() + served, count);
-    served += count;
-    return static_cast<ssize_t>(count);
-}
-
-void RemoveWorkDir() {
-    if (workDir.empty()) return;
-    std::error_code ignored;
-    std::filesystem::current_path("/", ignored);
-    std::filesystem::remove_all(workDir, ignored);
-}
-
-void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(name, "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
-
 }  // namespace
 
 // A canvas above this is refused with the program's own "Not enough memory", well below the
@@ -153,22 +120,7 @@ void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
 constexpr std::uint64_t MostCanvasBytes = std::uint64_t{256} << 20;
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    // Every fuzzing process works in a folder of its own, removed when the process ends.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quibra-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
-    workDir = pattern;
-    std::atexit(RemoveWorkDir);
-    unsetenv("QUIBRA_OPTIONS");  // the option words are the input's alone
-
-    // Standard input is no terminal, so that --keys reads the script as the classic loop does.
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, STDIN_FILENO) < 0) std::abort();
-    close(null);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-    std::FILE* in = fopencookie(nullptr, "r", cookie_io_functions_t{ReadScript, nullptr, nullptr, nullptr});
-    if (in == nullptr) std::abort();
-    stdin = in;
+    program_run::Prepare();
     return 0;
 }
 
@@ -232,23 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         unsetenv("LC_ALL");
     }
-    unsetenv("LC_CTYPE");
-    unsetenv("LANG");
 
-    WriteFile(name, gif, gifSize);
-    std::remove("quibras");
-    script = Script(data + HeaderBytes, scriptBytes);
-    served = 0;
-    CutScript(Cells(across16, down16), LargestPicture(gif, gifSize), (options & 0x12) != 0);
-    __fpurge(stdin);  // what the last run's viewer left unread
-    std::clearerr(stdin);
-    std::clearerr(stdout);
-
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    QuibraMain(static_cast<int>(words.size()), argv.data(), RunLimits{MostCanvasBytes});
-    std::fflush(stdout);
+    program_run::WriteFile(name, gif, gifSize);
+    std::string script = Script(data + HeaderBytes, scriptBytes);
+    CutScript(script, Cells(across16, down16), LargestPicture(gif, gifSize), (options & 0x12) != 0);
+    program_run::Run(std::move(words), std::move(script), RunLimits{MostCanvasBytes});
     std::remove(name);
     return 0;
 }
