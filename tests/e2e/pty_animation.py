@@ -47,6 +47,16 @@ class Terminal:
                 os.dup2(self.slave, fd)
             os.execve(program, [program, "--modern", picture], env)
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        """The program is killed, whatever the test came to."""
+        try:
+            os.kill(self.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
     def pump(self, seconds):
         """Feeds what the program writes for seconds to the emulator."""
         end = time.monotonic() + seconds
@@ -105,8 +115,7 @@ def cut_short(program, work):
     cut = os.path.join(work, "cut.gif")
     with open(cut, "wb") as f:
         f.write(data[:len(data) - 12])
-    t = Terminal(program, cut)
-    try:
+    with Terminal(program, cut) as t:
         t.until("frame 2 of 2", lambda f, s: f == 2 and s.startswith("frame 2/2 ("))
         t.pump(2.5)
         frame, status = t.shown()
@@ -119,17 +128,11 @@ def cut_short(program, work):
                 fail("i after the frames cut short drew no inverse picture")
             t.pump(0.05)
         leave(t)
-    finally:
-        try:
-            os.kill(t.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
 
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    t = Terminal(program, os.path.join(DATA, "three-colours.gif"))
-    try:
+    with Terminal(program, os.path.join(DATA, "three-colours.gif")) as t:
         # the frames in order, each with its number on the status line, in its own colour
         seen = []
         deadline = time.monotonic() + WAIT
@@ -160,11 +163,6 @@ def main():
         if t.shown()[0] != frame:
             fail(f"paused at frame {frame}, the screen went on to frame {t.shown()[0]}")
         leave(t)
-    finally:
-        try:
-            os.kill(t.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
     with tempfile.TemporaryDirectory() as work:
         cut_short(program, work)
     print("passed")
