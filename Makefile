@@ -1,11 +1,12 @@
 # quibra: build, run and test.
 #
-# The program alone builds in BUILD (make run, make install, make deb) and needs only a C++
-# compiler and CMake (libpng and libjpeg, for PNG and JPEG pictures, are installed when run as
-# root, and left out otherwise); the program with every test builds in TEST_BUILD, so that
-# neither reconfigures the other.
+# The program alone builds in BUILD (make run, make install) and needs only a C++ compiler and
+# CMake (libpng and libjpeg, for PNG and JPEG pictures, are installed when run as root, and
+# left out otherwise); the program with every test builds in TEST_BUILD, and the Debian
+# package in DEB_BUILD, so that none reconfigures another.
 BUILD ?= build
 TEST_BUILD ?= build-test
+DEB_BUILD ?= $(BUILD)-deb
 SAMPLE ?= examples/mandelbrot.gif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -53,17 +54,19 @@ install: build
 	@cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package, in BUILD, linking libpng and libjpeg as shared libraries as Debian's
+# The Debian package, in DEB_BUILD, linking libpng and libjpeg as shared libraries as Debian's
 # policy asks (the program alone links their static archives where it can).
-deb: build
+deb:
+	@tools/needs.sh run
+	@tools/needs.sh --install --optional formats
 	@tools/needs.sh deb
-	@cmake -S . -B $(BUILD) -DQUIBRA_SHARED_FORMATS=ON > $(BUILD)/configure.log
-	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && cpack -G DEB > cpack.log 2>&1 || { cat cpack.log; exit 1; }
-	@sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' $(BUILD)/cpack.log
+	$(call configure,$(DEB_BUILD),-DQUIBRA_SHARED_FORMATS:BOOL=ON -DBUILD_TESTING:BOOL=OFF -DCMAKE_BUILD_TYPE=Release)
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@cd $(DEB_BUILD) && cpack -G DEB > cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' $(DEB_BUILD)/cpack.log
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-*
+	rm -rf $(BUILD) $(TEST_BUILD) $(DEB_BUILD) build-*
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 .PHONY: sanitize fuzz

@@ -1,5 +1,5 @@
 #!/bin/sh
-# make deb in the program's own build folder, then the package unpacked into a temporary root:
+# make deb in a build folder of its own, then the package unpacked into a temporary root:
 # its fields and files, the program it installs, and lintian: deb_test.sh SOURCE_DIR BUILD_DIR VERSION
 # Status 77 (skipped) on a machine without dpkg-deb or lintian.
 set -eu
@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset MAKEFLAGS MFLAGS MAKELEVEL
 
-make -C "$source" --no-print-directory deb BUILD="$build" > "$work/make.log" 2>&1 ||
+make -C "$source" --no-print-directory deb DEB_BUILD="$build" > "$work/make.log" 2>&1 ||
     { cat "$work/make.log"; exit 1; }
 deb=$build/quibra_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { echo "no $(basename "$deb"):"; cat "$work/make.log"; exit 1; }
