@@ -2,7 +2,6 @@
 #include "files.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -35,7 +34,7 @@ public:
     std::string note;  // the files skipped since the last one shown
 
 private:
-    bool IsInput(int k) const { return options_.Any() && std::strcmp(names_[k], "-") == 0; }
+    bool IsInput(int k) const { return NamesStandardInput(options_, names_[k]); }
 
     int count_;
     char** names_;
@@ -60,14 +59,9 @@ bool Files::Load(int k) {
     loaded_.reset();
     std::string why;
     try {
-        if (IsInput(k) && !inputTrouble_.empty()) {
-            std::printf("Open error\n");
-            std::fflush(stdout);
-            std::fprintf(stderr, "quibra: %s\n", inputTrouble_.c_str());
-            throw ProgramEnd{1, inputTrouble_};
-        }
+        if (IsInput(k) && !inputTrouble_.empty()) ErrorWithHint("Open error\n", inputTrouble_.c_str());
         PictureSource source;
-        OpenPicture(names_[k], options_, IsInput(k) ? &input_ : nullptr, source);
+        OpenPicture(names_[k], IsInput(k) ? &input_ : nullptr, source);
         loaded_ = std::make_unique<LoadedPicture>();
         LoadPicture(source, options_, limits_, *loaded_);
         if (loaded_->picture != nullptr) return true;

@@ -34,14 +34,6 @@ constexpr bool ReadsJpeg = true;
 constexpr bool ReadsJpeg = false;
 #endif
 
-// A fatal message on standard output, then on standard error a line that says what to do.
-[[noreturn]] void ErrorWithHint(const char* str, const char* hint) {
-    std::printf("%s", str);
-    std::fflush(stdout);  // the hint follows the message on a terminal that shows both
-    std::fprintf(stderr, "quibra: %s\n", hint);
-    throw ProgramEnd{1, hint};
-}
-
 // What a file that is not the GIF the program reads is, from its first bytes: a line that says
 // what reads it (or which format this build left out: format left out), or null.
 const char* WhatItIs(const char* name, const Options& options, FileFormat format, const std::uint8_t* first,
@@ -211,10 +203,21 @@ void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_
 
 }  // namespace
 
-void OpenPicture(const char* name, const Options& options, const FileBytes* input, PictureSource& source) {
+bool NamesStandardInput(const Options& options, const char* name) {
+    return options.Any() && std::strcmp(name, "-") == 0;
+}
+
+void ErrorWithHint(const char* str, const char* hint) {
+    std::printf("%s", str);
+    std::fflush(stdout);  // the hint follows the message on a terminal that shows both
+    std::fprintf(stderr, "quibra: %s\n", hint);
+    throw ProgramEnd{1, hint};
+}
+
+void OpenPicture(const char* name, const FileBytes* input, PictureSource& source) {
     source.name = name;
     source.shownName = name;
-    if (options.Any() && std::strcmp(name, "-") == 0 && input != nullptr) {
+    if (input != nullptr) {
         source.shownName = "standard input";
         source.whole = input;
         // (an empty input has no bytes to open a stream on: every read of it fails at once)

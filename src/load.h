@@ -29,9 +29,16 @@ struct PictureSource {
     ~PictureSource();
 };
 
-// Opens the file named, or standard input's bytes for "-" under options (input is then those
-// bytes). A file that cannot be opened is "Open error", and standard error names the reason.
-void OpenPicture(const char* name, const Options& options, const FileBytes* input, PictureSource& source);
+// Whether the name stands for standard input: "-" after an option word.
+bool NamesStandardInput(const Options& options, const char* name);
+
+// A fatal message on standard output, then on standard error a line that says what to do (the
+// reason), and the end of the run (ProgramEnd, status 1).
+[[noreturn]] void ErrorWithHint(const char* str, const char* hint);
+
+// Opens the file named, or, when input is given, standard input's bytes read already. A file
+// that cannot be opened is "Open error", and standard error names the reason.
+void OpenPicture(const char* name, const FileBytes* input, PictureSource& source);
 
 // Everything a file's picture needs while the viewer shows it, and the picture.
 struct LoadedPicture {

@@ -19,10 +19,10 @@ struct Options {
     Symbols symbols = Symbols::None;  // the shapes of a character under --fill (with colour, in UTF-8)
     bool formats = false; // PNG and JPEG files too
 
+    bool operator==(const Options&) const = default;
+
     // Whether any option word was read: several file names may then follow the options.
-    bool Any() const {
-        return gif89a || fit || keys || colour != ColourMode::Off || blocks || fill || symbols != Symbols::None || formats;
-    }
+    bool Any() const { return *this != Options{}; }
 };
 
 // True when the locale's character type, from the first of LC_ALL, LC_CTYPE and LANG that is

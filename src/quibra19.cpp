@@ -1,7 +1,6 @@
 // quibra: shows a picture as text. The program's run: the option words, then one file or several.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,8 +41,8 @@ void PrintHelp() {
     PrintCommandHelp(false, true);
 }
 
-// The output size: the size words, else 79 by 24, or under --fit at a terminal the terminal's.
-// Answers whether it came from the terminal.
+// The output size: the size words, else 79 by 24, or under --fit or --fill at a terminal the
+// terminal's. Answers whether it came from the terminal.
 bool OutputSize(int argc, char** argv, const Options& options, std::int16_t& gx, std::int16_t& gy) {
     if (argc > 2) {
         gx = SizeValue(argv[2]);
@@ -65,19 +64,14 @@ int Run(int argc, char** argv, const Options& options, const RunLimits& limits) 
     const char* name = argv[1];
     // The name - under options: standard input, read whole before any key is read.
     FileBytes input;
-    const bool fromInput = options.Any() && std::strcmp(name, "-") == 0;
+    const bool fromInput = NamesStandardInput(options, name);
     if (fromInput) {
         const std::string why = ReadStandardInput(input);
-        if (!why.empty()) {
-            std::printf("Open error\n");
-            std::fflush(stdout);
-            std::fprintf(stderr, "quibra: %s\n", why.c_str());
-            return 1;
-        }
+        if (!why.empty()) ErrorWithHint("Open error\n", why.c_str());
         KeysFromTheTerminal();
     }
     PictureSource source;
-    OpenPicture(name, options, fromInput ? &input : nullptr, source);
+    OpenPicture(name, fromInput ? &input : nullptr, source);
     std::int16_t gx = 79, gy = 24;
     const bool sizeFromTerminal = OutputSize(argc, argv, options, gx, gy);
 

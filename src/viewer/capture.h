@@ -9,6 +9,12 @@
 class Capture {
 public:
     explicit Capture(ViewScreen& screen) : screen_(screen) {}
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    // A capture cut short by an error still gives its file and lock back.
+    ~Capture() {
+        if (CAPT != nullptr) std::fclose(CAPT);
+    }
 
     // Says so, opens "quibras" for appending and writes a line feed and the name; "Open error"
     // or "Unable to write to quibras." (ERROR) when it cannot.

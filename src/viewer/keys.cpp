@@ -42,7 +42,7 @@ int TerminalByteOrRedraw(int waitMs, bool redraw) {
 }
 
 // The rest of a sequence: no redraw in between.
-int TerminalByte(int waitMs) { return TerminalByteOrRedraw(waitMs, waitMs < 0); }
+int TerminalByte(int waitMs) { return TerminalByteOrRedraw(waitMs, false); }
 
 int ScriptByte(int) { return std::getchar(); }
 
@@ -111,18 +111,16 @@ int KeyReader::ReadKey(int c, int (*next)(int), bool terminal) {
     return KeyOther;
 }
 
+// A terminal's sequence cut short is Escape, so that no byte is ever held there.
 int KeyReader::ReadTerminalKey(int waitMs) {
-    int c = held_;
-    held_ = Timeout;
-    if (c == Timeout) c = TerminalByteOrRedraw(waitMs, true);
+    const int c = TerminalByteOrRedraw(waitMs, true);
     if (c == Timeout) return KeyTick;
     return ReadKey(c, TerminalByte, true);
 }
 
 int KeyReader::ReadScriptKey() {
-    static_assert(Timeout == -2, "held_ starts as no byte held");
     int c = held_;
-    held_ = Timeout;
-    if (c == Timeout) c = ScriptByte(-1);
+    held_ = NoneHeld;
+    if (c == NoneHeld) c = ScriptByte(-1);
     return ReadKey(c, ScriptByte, false);
 }

@@ -27,5 +27,6 @@ public:
 private:
     int ReadKey(int first, int (*next)(int), bool terminal);
 
-    int held_ = -2;  // a byte read ahead that ended a sequence cut short; -2 for none
+    static constexpr int NoneHeld = -2;  // no byte, nor EOF
+    int held_ = NoneHeld;  // a byte read ahead that ended a script's sequence cut short
 };

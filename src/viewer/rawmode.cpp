@@ -19,7 +19,7 @@ termios Saved;                        // the terminal's settings when the keyboa
 volatile std::sig_atomic_t Raw = 0;  // not 0 while single keys may be in force
 int Wake[2] = {-1, -1};               // written by the signal handlers, polled by the key reader
 volatile std::sig_atomic_t Plain = 0;  // not 0: a signal sets the terminal's colour back to plain
-int Reopened = -1;  // standard output's terminal opened again, never waiting; -1: standard output
+volatile std::sig_atomic_t Reopened = -1;  // standard output's terminal opened again, never waiting; -1: standard output
 constexpr long PlainWait = 1000;  // milliseconds a signal waits for the terminal to take the reset
 
 // Everything below that a signal handler reaches is async-signal-safe, and none of it can wait
