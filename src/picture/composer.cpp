@@ -161,6 +161,7 @@ void Composer::Restart() {
     waiting_ = Pending{};
     control_ = GraphicControl{};
     started_ = false;
+    refused_ = false;
     firstImage_ = true;
     drawnTop_ = UINT32_MAX;
     drawnEnd_ = 0;
@@ -239,8 +240,8 @@ void Composer::Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t 
     if (n == 0) return;
     const std::uint32_t y = place_.top + row;
     ScreenPixel* to = ScreenRow(y) + place_.left;
+    MarkDrawn(y, place_.left, n);
     if (one_.on) {
-        MarkDrawn(y, place_.left, n);
         if (ComposeIndices(y, place_.left, pixels, n)) return;
         ScreenToColours();
     }
@@ -248,7 +249,6 @@ void Composer::Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t 
         std::memcpy(current_.pixels + std::size_t{row} * place_.width, to, place_.width * sizeof(ScreenPixel));
         current_.rows[row] = true;
     }
-    MarkDrawn(y, place_.left, n);
     if (control_.transparent) {
         ComposeTransparent(to, pixels, n, control_.transparentIndex);
     } else {

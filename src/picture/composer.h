@@ -53,8 +53,8 @@ public:
 
     PictureStore Store() const override;
 
-    // Starts composing a stream afresh on the same screen, left as it is (for harnesses that
-    // compose one stream many times).
+    // Starts composing a stream afresh on the same screen, left as it is (for a saved point put
+    // back, and for harnesses that compose one stream many times).
     void Restart();
 
     // Turns the screen in one table into colours; nothing when it is in colours already.

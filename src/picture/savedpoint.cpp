@@ -96,14 +96,7 @@ SavedPoint& SavedPoint::operator=(SavedPoint&& other) noexcept {
         memory_ = other.memory_;
         block_ = std::exchange(other.block_, nullptr);
         bytes_ = std::exchange(other.bytes_, 0);
-        screenWords_ = other.screenWords_;
-        keptWords_ = other.keptWords_;
-        top_ = other.top_;
-        end_ = other.end_;
-        firstImage_ = other.firstImage_;
-        disposal_ = other.disposal_;
-        kept_ = other.kept_;
-        place_ = other.place_;
+        state_ = other.state_;
     }
     return *this;
 }
@@ -120,11 +113,11 @@ bool SavedPoint::Save(const Composer& composer, const Decoder& decoder, PixelMem
     const Composer::Pending& waiting = composer.waiting_;
     const std::uint64_t rows = composer.drawnEnd_ > composer.drawnTop_ ? composer.drawnEnd_ - composer.drawnTop_ : 0;
     const std::uint64_t screenPixels = rows * composer.width_;
-    kept_ = waiting.saved.pixels != nullptr;
-    const std::uint64_t keptPixels = kept_ ? waiting.saved.count : 0;
-    const std::uint64_t flagWords = kept_ ? (std::uint64_t{waiting.place.height} + 3) / 4 : 0;
+    state_.kept = waiting.saved.pixels != nullptr;
+    const std::uint64_t keptPixels = state_.kept ? waiting.saved.count : 0;
+    const std::uint64_t flagWords = state_.kept ? (std::uint64_t{waiting.place.height} + 3) / 4 : 0;
     // The block as the worst case needs it; the pages past what the runs take go back at once.
-    const std::uint64_t most = 4 * (TableWords + flagWords + MostWords(screenPixels) + (kept_ ? MostWords(keptPixels) : 0));
+    const std::uint64_t most = 4 * (TableWords + flagWords + MostWords(screenPixels) + (state_.kept ? MostWords(keptPixels) : 0));
     block_ = static_cast<std::uint32_t*>(memory.Allocate(most));
     if (block_ == nullptr) return false;
     memory_ = &memory;
@@ -134,23 +127,23 @@ bool SavedPoint::Save(const Composer& composer, const Decoder& decoder, PixelMem
     std::memcpy(at + PrefixWords + SuffixWords, decoder.LocalColourTable, sizeof decoder.LocalColourTable);
     at += TableWords;
     auto* flags = reinterpret_cast<std::uint8_t*>(at);
-    for (std::uint32_t row = 0; kept_ && row < waiting.place.height; ++row) {
+    for (std::uint32_t row = 0; state_.kept && row < waiting.place.height; ++row) {
         flags[row] = row < waiting.saved.rows.size() && waiting.saved.rows[row] ? 1 : 0;
     }
     at += flagWords;
-    top_ = composer.drawnTop_;
-    end_ = composer.drawnEnd_;
-    left_ = composer.drawnLeft_;
-    right_ = composer.drawnRight_;
-    screenWords_ = rows != 0 ? Encode(composer.screen_ + std::size_t{top_} * composer.width_, screenPixels, at) : 0;
-    at += screenWords_;
-    keptWords_ = kept_ ? Encode(waiting.saved.pixels, keptPixels, at) : 0;
-    at += keptWords_;
+    state_.top = composer.drawnTop_;
+    state_.end = composer.drawnEnd_;
+    state_.left = composer.drawnLeft_;
+    state_.right = composer.drawnRight_;
+    state_.screenWords = rows != 0 ? Encode(composer.screen_ + std::size_t{state_.top} * composer.width_, screenPixels, at) : 0;
+    at += state_.screenWords;
+    state_.keptWords = state_.kept ? Encode(waiting.saved.pixels, keptPixels, at) : 0;
+    at += state_.keptWords;
     bytes_ = 4 * static_cast<std::uint64_t>(at - block_);
     memory.Shrink(block_, most, bytes_);
-    firstImage_ = composer.firstImage_;
-    disposal_ = waiting.disposal;
-    place_ = waiting.place;
+    state_.firstImage = composer.firstImage_;
+    state_.disposal = waiting.disposal;
+    state_.place = waiting.place;
     return true;
 }
 
@@ -160,41 +153,35 @@ bool SavedPoint::Restore(Composer& composer, Decoder& decoder) const {
     // rows are written whole.
     const std::uint32_t width = composer.width_;
     for (std::uint32_t y = composer.drawnTop_; y < composer.drawnEnd_; ++y) {
-        if (y < top_ || y >= end_) std::memset(composer.ScreenRow(y), 0, std::size_t{width} * sizeof(ScreenPixel));
+        if (y < state_.top || y >= state_.end) std::memset(composer.ScreenRow(y), 0, std::size_t{width} * sizeof(ScreenPixel));
     }
     const std::uint32_t* at = block_ + TableWords;
-    const std::uint64_t flagWords = kept_ ? (std::uint64_t{place_.height} + 3) / 4 : 0;
+    const std::uint64_t flagWords = state_.kept ? (std::uint64_t{state_.place.height} + 3) / 4 : 0;
     const auto* flags = reinterpret_cast<const std::uint8_t*>(at);
     at += flagWords;
-    if (end_ > top_) Decode(at, screenWords_, composer.ScreenRow(top_));
-    at += screenWords_;
-    composer.drawnTop_ = top_;
-    composer.drawnEnd_ = end_;
-    composer.drawnLeft_ = left_;
-    composer.drawnRight_ = right_;
-    composer.ReleaseOneTable();
-    composer.Release(composer.current_);
-    composer.Release(composer.waiting_.saved);
-    composer.waiting_ = Composer::Pending{};
-    composer.waiting_.disposal = disposal_;
-    composer.waiting_.place = place_;
-    composer.control_ = GraphicControl{};
-    composer.started_ = false;
-    composer.refused_ = false;
-    composer.firstImage_ = firstImage_;
+    if (state_.end > state_.top) Decode(at, state_.screenWords, composer.ScreenRow(state_.top));
+    at += state_.screenWords;
+    composer.Restart();
+    composer.drawnTop_ = state_.top;
+    composer.drawnEnd_ = state_.end;
+    composer.drawnLeft_ = state_.left;
+    composer.drawnRight_ = state_.right;
+    composer.waiting_.disposal = state_.disposal;
+    composer.waiting_.place = state_.place;
+    composer.firstImage_ = state_.firstImage;
     std::memcpy(decoder.tables.Prefix, block_, sizeof decoder.tables.Prefix);
     std::memcpy(decoder.tables.Suffix, block_ + PrefixWords, sizeof decoder.tables.Suffix);
     std::memcpy(decoder.LocalColourTable, block_ + PrefixWords + SuffixWords, sizeof decoder.LocalColourTable);
-    if (!kept_) return true;
+    if (!state_.kept) return true;
     Composer::Saved& saved = composer.waiting_.saved;
-    saved.count = std::uint64_t{place_.width} * place_.height;
+    saved.count = std::uint64_t{state_.place.width} * state_.place.height;
     saved.pixels = static_cast<ScreenPixel*>(composer.memory_.Allocate(saved.count * sizeof(ScreenPixel)));
     if (saved.pixels == nullptr) {
         saved = Composer::Saved{};
         return false;
     }
-    Decode(at, keptWords_, saved.pixels);
-    saved.rows.resize(place_.height);
-    for (std::uint32_t row = 0; row < place_.height; ++row) saved.rows[row] = flags[row] != 0;
+    Decode(at, state_.keptWords, saved.pixels);
+    saved.rows.resize(state_.place.height);
+    for (std::uint32_t row = 0; row < state_.place.height; ++row) saved.rows[row] = flags[row] != 0;
     return true;
 }

@@ -43,14 +43,17 @@ private:
     PixelMemory* memory_ = nullptr;
     std::uint32_t* block_ = nullptr;  // tables, row flags, then the runs, all in words
     std::uint64_t bytes_ = 0;
-    std::uint64_t screenWords_ = 0;   // the runs of the screen's rows [top_, end_)
-    std::uint64_t keptWords_ = 0;     // the runs of the kept rectangle
-    std::uint32_t top_ = UINT32_MAX;
-    std::uint32_t end_ = 0;
-    std::uint32_t left_ = UINT32_MAX;  // and the columns any image had drawn
-    std::uint32_t right_ = 0;
-    bool firstImage_ = true;
-    std::uint8_t disposal_ = 0;
-    bool kept_ = false;               // the disposal 3 that waits kept a rectangle
-    Composer::Rectangle place_;
+    // What the point says besides its block, moved with it as one.
+    struct State {
+        std::uint64_t screenWords = 0;  // the runs of the screen's rows [top, end)
+        std::uint64_t keptWords = 0;    // the runs of the kept rectangle
+        std::uint32_t top = UINT32_MAX;
+        std::uint32_t end = 0;
+        std::uint32_t left = UINT32_MAX;  // and the columns any image had drawn
+        std::uint32_t right = 0;
+        bool firstImage = true;
+        std::uint8_t disposal = 0;
+        bool kept = false;  // the disposal 3 that waits kept a rectangle
+        Composer::Rectangle place;
+    } state_;
 };

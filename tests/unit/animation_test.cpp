@@ -153,9 +153,17 @@ TEST(Animation, FramesAfterASavedPointAreThoseComposedFromTheStart) {
     }
 }
 
+// The rows and columns a store says any image has drawn.
+std::vector<std::uint32_t> Drawn(const Animation& a) {
+    const PictureStore s = a.Store();
+    return {s.drawnTop, s.drawnEnd, s.drawnLeft, s.drawnRight};
+}
+
 // Long animations of the boxes (every disposal, transparency) and of whole textured frames:
 // each frame reached from the points of the default budget, a point before every frame, and a
-// budget so small that the points thin out, equals the frame composed from the start.
+// budget so small that the points thin out, equals the frame composed from the start, and so
+// do the rows and columns it says were drawn (the view as large as the terminal allows reads
+// those alone).
 TEST(Animation, PointsThinOutWithinTheirBudgetAndStayExact) {
     const Bytes streams[] = {made::Boxes(120, 80, 70, 30), made::Textured(40, 30, 24)};
     for (const Bytes& stream : streams) {
@@ -164,9 +172,11 @@ TEST(Animation, PointsThinOutWithinTheirBudgetAndStayExact) {
         Animation& reference = *start->animation;
         const std::size_t n = reference.Frames();
         std::vector<Bytes> frames;
+        std::vector<std::vector<std::uint32_t>> drawn;
         for (std::size_t k = 0; k < n; ++k) {
             ASSERT_TRUE(reference.Show(k));
             frames.push_back(Screen(reference));
+            drawn.push_back(Drawn(reference));
         }
         EXPECT_EQ(reference.Points(), 1U);
         const std::uint64_t screen = std::uint64_t{reference.Store().width} * reference.Store().height * 4;
@@ -189,6 +199,7 @@ TEST(Animation, PointsThinOutWithinTheirBudgetAndStayExact) {
                 const std::size_t k = i < n ? (i * 37) % n : 2 * n - 1 - i;  // jumps, then steps back
                 ASSERT_TRUE(a.Show(k));
                 EXPECT_TRUE(Screen(a) == frames[k]) << "frame " << k << " after " << a.Points() << " points";
+                EXPECT_EQ(Drawn(a), drawn[k]) << "frame " << k;
             }
         }
     }
