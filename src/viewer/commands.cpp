@@ -11,9 +11,7 @@ namespace {
 void FocusPrefix(Viewer& v, const char* message) {
     if (v.vs.f != 1) return;
     v.screen.Say(message);
-    v.vs.adj = 1;
-    v.vs.top = 0;
-    v.vs.bot = 256;
+    v.vs.Remeasure();
 }
 
 // Under --fill, a typed "v" is the mean view again, as "F" is (the redraw after a measuring
@@ -25,9 +23,7 @@ void View(Viewer& v) {
 
 void Focus(Viewer& v) {
     v.vs.f = 1;
-    v.vs.adj = 1;
-    v.vs.top = 0;
-    v.vs.bot = 256;
+    v.vs.Remeasure();
     v.screen.Say("Adjusting focus...");
 }
 
@@ -147,9 +143,18 @@ constexpr Command Commands[] = {
 
 std::span<const Command> CommandTable() { return Commands; }
 
+namespace {
+
+// Whether the command is offered in a viewer with these keys, files and frames.
+bool Offered(const Command& command, bool keys, bool files, bool frames) {
+    return (!command.keysOnly || keys) && (!command.filesOnly || files) && (!command.framesOnly || frames);
+}
+
+}  // namespace
+
 const Command* FindCommand(int key, bool keys, bool files, bool frames) {
     for (const Command& command : Commands) {
-        if ((command.keysOnly && !keys) || (command.filesOnly && !files) || (command.framesOnly && !frames)) continue;
+        if (!Offered(command, keys, files, frames)) continue;
         if (command.key == key || (keys && command.alias != 0 && command.alias == key)) return &command;
     }
     return nullptr;
@@ -157,10 +162,7 @@ const Command* FindCommand(int key, bool keys, bool files, bool frames) {
 
 void PrintCommandHelp(bool keys, bool files, bool frames) {
     for (const Command& command : Commands) {
-        if (command.help == nullptr || (command.keysOnly && !keys) || (command.filesOnly && !files) ||
-            (command.framesOnly && !frames)) {
-            continue;
-        }
+        if (command.help == nullptr || !Offered(command, keys, files, frames)) continue;
         if (keys && command.aliasName != nullptr) {
             // "z = Zoom in" becomes "z or + = Zoom in"
             std::printf("%c or %s%s", command.key, command.aliasName, command.help + 1);

@@ -113,14 +113,8 @@ void FillView::FirstView(ViewState& vs, const PictureStore& picture) const {
 bool FillView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
     FillPlace& v = vs.fill;
     if (!v.on) return classic_.ZoomIn(vs, picture);
-    const double scale = v.first * std::pow(Step, v.zoom + 1);
-    if (scale > MostScale * (1 + 1e-9)) return false;
-    const double cx = v.x0 + InView(v.x0, vs.gx / v.scale, picture.width) / 2;
-    const double cy = v.y0 + InView(v.y0, 2.0 * vs.gy / v.scale, picture.height) / 2;
-    ++v.zoom;
-    v.scale = scale;
-    v.x0 = ClampFill(cx - vs.gx / scale / 2, vs.gx / scale, picture.width);
-    v.y0 = ClampFill(cy - vs.gy / scale, 2.0 * vs.gy / scale, picture.height);
+    if (v.first * std::pow(Step, v.zoom + 1) > MostScale * (1 + 1e-9)) return false;
+    ZoomTo(vs, picture, v.zoom + 1);
     return true;
 }
 
@@ -131,13 +125,18 @@ bool FillView::ZoomOut(ViewState& vs, const PictureStore& picture) const {
         return true;
     }
     if (v.zoom == 0) return false;
+    ZoomTo(vs, picture, v.zoom - 1);
+    return true;
+}
+
+void FillView::ZoomTo(ViewState& vs, const PictureStore& picture, int zoom) {
+    FillPlace& v = vs.fill;
     const double cx = v.x0 + InView(v.x0, vs.gx / v.scale, picture.width) / 2;
     const double cy = v.y0 + InView(v.y0, 2.0 * vs.gy / v.scale, picture.height) / 2;
-    --v.zoom;
-    v.scale = v.first * std::pow(Step, v.zoom);
-    v.x0 = v.zoom == 0 ? 0 : ClampFill(cx - vs.gx / v.scale / 2, vs.gx / v.scale, picture.width);
-    v.y0 = v.zoom == 0 ? 0 : ClampFill(cy - vs.gy / v.scale, 2.0 * vs.gy / v.scale, picture.height);
-    return true;
+    v.zoom = zoom;
+    v.scale = v.first * std::pow(Step, zoom);
+    v.x0 = zoom == 0 ? 0 : ClampFill(cx - vs.gx / v.scale / 2, vs.gx / v.scale, picture.width);
+    v.y0 = zoom == 0 ? 0 : ClampFill(cy - vs.gy / v.scale, 2.0 * vs.gy / v.scale, picture.height);
 }
 
 bool FillView::Pan(ViewState& vs, const PictureStore& picture, int across, int down) const {

@@ -71,5 +71,9 @@ public:
     static constexpr double MostScale = 16;  // characters a pixel, at most, zoomed in
 
 private:
+    // The view at this many steps, about the centre of the part of the picture in view; the
+    // first view's corner at step 0.
+    static void ZoomTo(ViewState& vs, const PictureStore& picture, int zoom);
+
     ClassicView classic_;
 };

@@ -62,9 +62,7 @@ Viewer::Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx
 void Viewer::Redraw() {
     vs.flag = 'v';
     if (vs.f != 0) {
-        vs.adj = 1;
-        vs.top = 0;
-        vs.bot = 256;
+        vs.Remeasure();
         Pass(false);
         vs.adj = 0;
     }
@@ -111,11 +109,7 @@ void Viewer::StepFrame(int direction) {
     if (!playback_) return;
     playback_->Step(direction);
     ShowFrame(playback_->Frame());
-    if (vs.f == 1) {
-        vs.adj = 1;
-        vs.top = 0;
-        vs.bot = 256;
-    }
+    if (vs.f == 1) vs.Remeasure();
 }
 
 // The terminal's new size, when the output size follows it; the whole picture then fills it

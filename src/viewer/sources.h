@@ -74,12 +74,9 @@ public:
     std::uint8_t BrightnessOf(Pixel p) const { return brightness_[p]; }
 
     // A pixel's colour and opacity, for the area means.
-    struct Rgba_ {
-        std::uint8_t red, green, blue, drawn;
-    };
-    Rgba_ Rgba(const Pixel* row, std::int32_t x) const {
+    ScreenPixel Rgba(const Pixel* row, std::int32_t x) const {
         const Colour& c = s_.table[row[x]];
-        return Rgba_{c.red, c.green, c.blue, 1};
+        return ScreenPixel{c.red, c.green, c.blue, 1};
     }
     bool RowMayHoldPixels(std::int32_t) const { return true; }
     // The columns of a row that may hold pixels: all of them.
@@ -113,10 +110,7 @@ private:
 // transparent.
 class ScreenPicture {
 public:
-    // A pixel's four bytes: red, green, blue, and 0 where it is transparent.
-    struct Pixel {
-        std::uint8_t red, green, blue, drawn;
-    };
+    using Pixel = ScreenPixel;  // drawn is 0 where it is transparent
     // A row of pixels, indexable by column.
     struct Row_ {
         const std::uint8_t* bytes;
@@ -152,7 +146,6 @@ public:
 
     std::uint8_t BrightnessOf(const Pixel& p) const { return third_[p.red + p.green + p.blue]; }
 
-    Pixel Rgba(const Row_& row, std::int32_t x) const { return row[x]; }
     bool RowMayHoldPixels(std::int32_t y) const {
         return static_cast<std::uint32_t>(y) >= s_.drawnTop && static_cast<std::uint32_t>(y) < s_.drawnEnd;
     }
@@ -238,13 +231,10 @@ public:
     std::uint8_t BrightnessOf(Pixel p) const { return brightness_[p]; }
 
     // A pixel's colour and opacity, for the area means.
-    struct Rgba_ {
-        std::uint8_t red, green, blue, drawn;
-    };
-    Rgba_ Rgba(const Row_& row, std::int32_t x) const {
-        if (x < row.begin || x >= row.end) return Rgba_{0, 0, 0, 0};
+    ScreenPixel Rgba(const Row_& row, std::int32_t x) const {
+        if (x < row.begin || x >= row.end) return ScreenPixel{0, 0, 0, 0};
         const Colour& c = s_.table[row.indices[x]];
-        return Rgba_{c.red, c.green, c.blue, 1};
+        return ScreenPixel{c.red, c.green, c.blue, 1};
     }
     bool RowMayHoldPixels(std::int32_t y) const {
         const DrawnRun& run = s_.runs[static_cast<std::size_t>(y)];

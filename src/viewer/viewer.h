@@ -54,6 +54,13 @@ struct ViewState {
     std::int16_t hbot = 256;   // pass began, and the darkest
     CellPass cells;            // exact means a measuring pass leaves for its redraw
     FillLooks looks;           // under --fill, the characters of the view last drawn
+
+    // A silent measuring pass next, from no focus cell met.
+    void Remeasure() {
+        adj = 1;
+        top = 0;
+        bot = 256;
+    }
 };
 
 // Dark-to-bright ramp and its reverse.
