@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     program_run::WriteFile("input.png", file.data(), file.size());
     std::string script;
     for (std::size_t i = 0; i < scriptBytes; ++i) script += Keys[data[HeaderBytes + i] % KeyCount];
+    // A GIF's classic canvas may stand for far more pixels than the limit (an image past the
+    // screen is read row by row from the file): its passes are counted as fuzz_quibra counts them.
+    const bool gif = pictureSize >= 3 && std::memcmp(picture, "GIF", 3) == 0;
+    const std::int64_t area = gif ? program_run::LargestPicture(picture, pictureSize) : std::int64_t{MostPictureBytes / 4};
+    const std::int64_t cells = (options & 0x20) != 0 && (options & 0x40) == 0
+                                   ? program_run::Cells(static_cast<std::int16_t>(std::max(1, data[1] & 127)),
+                                                        static_cast<std::int16_t>(std::max(1, data[2] & 63)))
+                                   : program_run::Cells(79, 24);
+    program_run::CutScript(script, cells, area, (options & 0x01) != 0);
     program_run::Run(std::move(words), std::move(script), RunLimits{MostPictureBytes});
     std::remove("input.png");
     return 0;

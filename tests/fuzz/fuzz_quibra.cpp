@@ -60,58 +60,7 @@ std::string SizeWord(std::int16_t value, unsigned form) {
     return word;
 }
 
-// The cells a pass may draw with this output size, and the largest cost of a run's passes.
-std::int64_t Cells(std::int16_t width, std::int16_t height) {
-    return std::int64_t{width > 0 ? width : 0} * (height > 0 ? height : 0);
-}
 constexpr std::int64_t MostCells = 1 << 15;  // 32767 by 1, 181 by 181, or 1 by 32767
-constexpr std::int64_t Budget = std::int64_t{1} << 23;
-
-// The largest picture the stream can show: its logical screen, or the largest image of the
-// blocks the program can come to (walked as the block loop walks them, stopping where it must).
-std::int64_t LargestPicture(const std::uint8_t* gif, std::size_t size) {
-    if (size < 13) return 0;
-    const auto word = [&](std::size_t at) { return at + 1 < size ? std::int64_t{gif[at] | gif[at + 1] << 8} : 0; };
-    std::int64_t largest = word(6) * word(8);
-    std::size_t at = 13 + ((gif[10] & 0x80) != 0 ? 3 * (std::size_t{2} << (gif[10] & 7)) : 0);
-    const auto skipBlocks = [&] {
-        while (at < size && gif[at] != 0) at += gif[at] + 1U;
-        ++at;
-    };
-    while (at < size) {
-        if (gif[at] == ',') {
-            largest = std::max(largest, word(at + 5) * word(at + 7));
-            const std::uint8_t info = at + 9 < size ? gif[at + 9] : 0;
-            at += 10 + ((info & 0x80) != 0 ? 3 * (std::size_t{2} << (info & 7)) : 0) + 1;  // and the code size
-            skipBlocks();
-        } else if (gif[at] == '!') {
-            at += 2;
-            skipBlocks();
-        } else {
-            break;  // the trailer, or a byte the block loop stops at
-        }
-    }
-    return largest;
-}
-
-// An upper bound of what the pass after each key costs, in samples: a fuzzy pass takes a
-// sample a cell (two in half blocks); a classic focus pass averages up to 8 by 16 pixels a
-// cell, twice (a measuring pass first); a whole-picture focus pass sums every pixel of the
-// picture in view at most, twice.
-void CutScript(std::string& script, std::int64_t cellCount, std::int64_t area, bool fit) {
-    const std::int64_t cells = 2 * cellCount;
-    const std::int64_t focus = fit ? 2 * (area + cells) : 2 * 128 * cells;
-    std::int64_t cost = 0;
-    bool inFocus = false;
-    for (std::size_t i = 0; i < script.size(); ++i) {
-        if (script[i] == 'f') inFocus = true;
-        cost += inFocus ? focus : cells;
-        if (cost > Budget) {
-            script.resize(i);
-            return;
-        }
-    }
-}
 
 }  // namespace
 
@@ -164,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string down = SizeWord(height, forms >> 4);
         // A drawing of more cells than MostCells is made smaller, so that a run stays fast.
         across16 = SizeValue(across.c_str());
-        if (Cells(across16, SizeValue(down.c_str())) > MostCells) {
+        if (program_run::Cells(across16, SizeValue(down.c_str())) > MostCells) {
             down = SizeWord(static_cast<std::int16_t>(MostCells / across16), 0);
         }
         down16 = SizeValue(down.c_str());
@@ -187,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     program_run::WriteFile(name, gif, gifSize);
     std::string script = Script(data + HeaderBytes, scriptBytes);
-    CutScript(script, Cells(across16, down16), LargestPicture(gif, gifSize), (options & 0x12) != 0);
+    program_run::CutScript(script, program_run::Cells(across16, down16), program_run::LargestPicture(gif, gifSize),
+                           (options & 0x12) != 0);
     program_run::Run(std::move(words), std::move(script), RunLimits{MostCanvasBytes});
     std::remove(name);
     return 0;

@@ -83,4 +83,57 @@ inline void Run(std::vector<std::string> words, std::string commands, const RunL
     std::fflush(stdout);
 }
 
+// The cells a pass may draw with this output size, and the largest cost of a run's passes (a
+// run stays well inside the fuzzer's time limit, instrumented as it is).
+inline std::int64_t Cells(std::int16_t width, std::int16_t height) {
+    return std::int64_t{width > 0 ? width : 0} * (height > 0 ? height : 0);
+}
+inline constexpr std::int64_t Budget = std::int64_t{1} << 23;
+
+// The largest picture the stream can show: its logical screen, or the largest image of the
+// blocks the program can come to (walked as the block loop walks them, stopping where it must).
+inline std::int64_t LargestPicture(const std::uint8_t* gif, std::size_t size) {
+    if (size < 13) return 0;
+    const auto word = [&](std::size_t at) { return at + 1 < size ? std::int64_t{gif[at] | gif[at + 1] << 8} : 0; };
+    std::int64_t largest = word(6) * word(8);
+    std::size_t at = 13 + ((gif[10] & 0x80) != 0 ? 3 * (std::size_t{2} << (gif[10] & 7)) : 0);
+    const auto skipBlocks = [&] {
+        while (at < size && gif[at] != 0) at += gif[at] + 1U;
+        ++at;
+    };
+    while (at < size) {
+        if (gif[at] == ',') {
+            largest = std::max(largest, word(at + 5) * word(at + 7));
+            const std::uint8_t info = at + 9 < size ? gif[at + 9] : 0;
+            at += 10 + ((info & 0x80) != 0 ? 3 * (std::size_t{2} << (info & 7)) : 0) + 1;  // and the code size
+            skipBlocks();
+        } else if (gif[at] == '!') {
+            at += 2;
+            skipBlocks();
+        } else {
+            break;  // the trailer, or a byte the block loop stops at
+        }
+    }
+    return largest;
+}
+
+// An upper bound of what the pass after each key costs, in samples: a fuzzy pass takes a
+// sample a cell (two in half blocks); a classic focus pass averages up to 8 by 16 pixels a
+// cell, twice (a measuring pass first); a whole-picture focus pass sums every pixel of the
+// picture in view at most, twice.
+inline void CutScript(std::string& script, std::int64_t cellCount, std::int64_t area, bool fit) {
+    const std::int64_t cells = 2 * cellCount;
+    const std::int64_t focus = fit ? 2 * (area + cells) : 2 * 128 * cells;
+    std::int64_t cost = 0;
+    bool inFocus = false;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == 'f') inFocus = true;
+        cost += inFocus ? focus : cells;
+        if (cost > Budget) {
+            script.resize(i);
+            return;
+        }
+    }
+}
+
 }  // namespace program_run
