@@ -55,7 +55,6 @@ public:
     explicit ClassicReader(PixelMemory& memory) : canvas_(memory) {}
     void Allocate(const GIFdescriptor& gdesc) override { canvas_.Allocate(gdesc); }
     const Picture& Shown(const Decoder& decoder) override;
-    const Canvas& Rows() const { return canvas_; }
 
 protected:
     std::uint16_t Image(std::FILE* fh, const StreamHead& head, Decoder& decoder, ReportPrinter& report) override;

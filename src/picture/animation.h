@@ -60,8 +60,7 @@ public:
     Animation& operator=(const Animation&) = delete;
 
     std::size_t Frames() const override { return frames_.size(); }
-    // Frame k's delay in hundredths of a second, from its graphic control (0 without one).
-    std::uint16_t Delay(std::size_t k) const { return frames_[k].control.delay; }
+    // Each frame's delay in hundredths of a second, from its graphic control (0 without one).
     std::vector<std::uint16_t> Delays() const override;
     // The stream's loop extension, and how many times the frames play: 0 for ever, once without
     // the extension, and otherwise once and then as many more times as its count says (as
