@@ -98,6 +98,8 @@ bool TakeOption(const char* word, Options& options) {
         options.fill = true;  // the shapes are drawn from the picture's area means
     } else if (Is(word, "--formats")) {
         options.formats = true;
+    } else if (Is(word, "--no-mouse")) {
+        options.noMouse = true;
     } else if (Is(word, "--modern")) {
         Modern(options);
     } else {
@@ -148,6 +150,7 @@ ViewerSetup SetupFor(const Options& options, bool sizeFromTerminal) {
                                                                              : Symbols::None;
     setup.fit = options.fit;
     setup.keys = options.keys;
+    setup.mouse = options.keys && !options.noMouse;
     setup.sizeFromTerminal = sizeFromTerminal;
     return setup;
 }

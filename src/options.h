@@ -18,6 +18,7 @@ struct Options {
     bool fill = false;    // the picture as large as the terminal allows, every sample a true mean
     Symbols symbols = Symbols::None;  // the shapes of a character under --fill (with colour, in UTF-8)
     bool formats = false; // PNG and JPEG files too
+    bool noMouse = false; // with single keys, the terminal keeps the mouse for its own selection
 
     bool operator==(const Options&) const = default;
 

@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include <cstdio>
+#include <string>
 
 #include "session.h"
 
@@ -86,6 +87,29 @@ void ZoomOut(Viewer& v) {
     v.geometry.FirstView(vs, v.picture.Store());
 }
 
+// The wheel zooms about the point under the pointer, which stays where it is on the screen.
+void ZoomInAtPointer(Viewer& v) {
+    FocusPrefix(v, "Adjusting focus, Zooming in...");
+    if (!v.geometry.ZoomAt(v.vs, v.picture.Store(), 1, v.pointer.column, v.pointer.line)) {
+        v.screen.Note("Cannot zoom in further: 16 characters a pixel");
+    }
+}
+
+void ZoomOutAtPointer(Viewer& v) {
+    FocusPrefix(v, "Adjusting focus, Zooming out...");
+    if (!v.geometry.ZoomAt(v.vs, v.picture.Store(), -1, v.pointer.column, v.pointer.line)) {
+        v.screen.Note("Cannot zoom out further: this is the first view");
+    }
+}
+
+// A drag carries the picture with the pointer.
+void DragPan(Viewer& v) {
+    FocusPrefix(v, "Adjusting focus, Moving...");
+    if (!v.geometry.Drag(v.vs, v.picture.Store(), v.pointer.across, v.pointer.down)) {
+        v.screen.Note("Cannot pan further: the view is at the picture's edge");
+    }
+}
+
 void Nothing(Viewer&) {}
 
 // Another file: the viewer ends, and the driver shows it. There is none past either end (the
@@ -120,7 +144,8 @@ constexpr Command Commands[] = {
     {'f', 0, "f = Focus the screen\n", nullptr, Focus, After::Draw, false},
     {'F', 0, "F = Fuzzy but fast. Good for positioning.\n", nullptr, Fuzzy, After::Draw, false},
     {'z', '+', "z = Zoom in on the center\n", "+", ZoomIn, After::Draw, false},
-    {'Z', '-', "Z = Zoom out to normal size\n", "-", ZoomOut, After::Draw, false},
+    {'Z', '-', "Z = Zoom out to normal size\n", "-", ZoomOut, After::Draw, false, false, false, false, nullptr,
+     "- = Zoom out one step\n"},
     {'c', 0, "c = Capture screen\n", nullptr, CaptureTurn, After::Capture, false},
     {'l', KeyLeft, "l = Pan Left\n", "Left arrow", PanLeft, After::Draw, false},
     {'r', KeyRight, "r = Pan Right\n", "Right arrow", PanRight, After::Draw, false},
@@ -135,7 +160,12 @@ constexpr Command Commands[] = {
     {' ', 0, "Space = Play or pause the animation\n", nullptr, PlayOrPause, After::Draw, true, false, true},
     {'.', 0, ". = Next frame (paused)\n", nullptr, StepFrame<1>, After::Draw, true, false, true},
     {',', 0, ", = Previous frame (paused)\n", nullptr, StepFrame<-1>, After::Draw, true, false, true},
-    {'h', 0, nullptr, nullptr, Nothing, After::Help, false},
+    {KeyWheelUp, 0, "Wheel up = Zoom in about the pointer\n", nullptr, ZoomInAtPointer, After::Draw, true, false, false,
+     true},
+    {KeyWheelDown, 0, "Wheel down = Zoom out about the pointer\n", nullptr, ZoomOutAtPointer, After::Draw, true, false,
+     false, true},
+    {KeyDrag, 0, "Drag = Pan with the pointer\n", nullptr, DragPan, After::Draw, true, false, false, true},
+    {'h', 0, nullptr, nullptr, Nothing, After::Help, false, false, false, false, "h = List the keys\n"},
     {'q', KeyEscape, "q = Quit\n", "Escape", Nothing, After::Leave, true},
 };
 
@@ -145,30 +175,50 @@ std::span<const Command> CommandTable() { return Commands; }
 
 namespace {
 
-// Whether the command is offered in a viewer with these keys, files and frames.
-bool Offered(const Command& command, bool keys, bool files, bool frames) {
-    return (!command.keysOnly || keys) && (!command.filesOnly || files) && (!command.framesOnly || frames);
+// Whether the command is offered in a viewer with these keys, files, frames and mouse.
+bool Offered(const Command& command, const Offer& offer) {
+    return (!command.keysOnly || offer.keys) && (!command.filesOnly || offer.files) &&
+           (!command.framesOnly || offer.frames) && (!command.mouseOnly || offer.mouse);
 }
 
 }  // namespace
 
-const Command* FindCommand(int key, bool keys, bool files, bool frames) {
+const Command* FindCommand(int key, const Offer& offer) {
     for (const Command& command : Commands) {
-        if (!Offered(command, keys, files, frames)) continue;
-        if (command.key == key || (keys && command.alias != 0 && command.alias == key)) return &command;
+        if (!Offered(command, offer)) continue;
+        if (command.key == key || (offer.keys && command.alias != 0 && command.alias == key)) return &command;
     }
     return nullptr;
 }
 
-void PrintCommandHelp(bool keys, bool files, bool frames) {
+const Command* FindCommand(int key, bool keys, bool files, bool frames, bool mouse) {
+    return FindCommand(key, Offer{keys, files, frames, mouse, false});
+}
+
+std::string CommandHelp(const Offer& offer) {
+    std::string help;
     for (const Command& command : Commands) {
-        if (command.help == nullptr || !Offered(command, keys, files, frames)) continue;
-        if (keys && command.aliasName != nullptr) {
+        if (!Offered(command, offer)) continue;
+        const char* line = offer.keys && command.keysHelp != nullptr ? command.keysHelp : command.help;
+        if (line == nullptr) continue;
+        if (offer.keys && offer.steps && command.stepHelp != nullptr) {
+            // "Z or - = Zoom out" is two lines where "-" zooms out a step of its own
+            help += line;
+            help += command.stepHelp;
+        } else if (offer.keys && command.aliasName != nullptr) {
             // "z = Zoom in" becomes "z or + = Zoom in"
-            std::printf("%c or %s%s", command.key, command.aliasName, command.help + 1);
+            help += line[0];
+            help += " or ";
+            help += command.aliasName;
+            help += line + 1;
         } else {
-            std::printf("%s", command.help);
+            help += line;
         }
     }
-    std::printf(keys ? "Any other key is passed over\n" : "Any other character will quit\n");
+    help += offer.keys ? "Any other key is passed over\n" : "Any other character will quit\n";
+    return help;
+}
+
+void PrintCommandHelp(bool keys, bool files, bool frames) {
+    std::printf("%s", CommandHelp(Offer{keys, files, frames, false, false}).c_str());
 }

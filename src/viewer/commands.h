@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 class Viewer;
 
@@ -15,6 +16,9 @@ enum : int {
     KeyEscape,  // Escape alone, at a terminal
     KeyPageUp,
     KeyPageDown,
+    KeyWheelUp,    // the mouse's wheel turned up, over a point of the view
+    KeyWheelDown,  // and down
+    KeyDrag,       // the mouse moved with its button held
 };
 
 // What follows a command's change of the view.
@@ -35,6 +39,18 @@ struct Command {
     bool keysOnly;                    // a command with single keys only
     bool filesOnly = false;           // a command only while the viewer shows one of several files
     bool framesOnly = false;          // a command only while an animation plays
+    bool mouseOnly = false;           // a command of the mouse, only while its reports come in
+    const char* keysHelp = nullptr;   // with single keys, its line in place of help
+    const char* stepHelp = nullptr;   // where "-" zooms out a step, the alias's own line
+};
+
+// What a viewer offers beyond the classic commands.
+struct Offer {
+    bool keys = false;    // single keys
+    bool files = false;   // one of several files
+    bool frames = false;  // an animation that plays
+    bool mouse = false;   // the mouse's reports
+    bool steps = false;   // "-" zooms out one step of its own, rather than as "Z"
 };
 
 // Every command, in the order of the help screen.
@@ -43,9 +59,15 @@ std::span<const Command> CommandTable();
 // The command a key stands for, nullptr when it stands for none. Aliases count only with
 // single keys, the commands of several files only with files, and those of frames only while
 // they play.
-const Command* FindCommand(int key, bool keys, bool files = false, bool frames = false);
+const Command* FindCommand(int key, bool keys, bool files = false, bool frames = false, bool mouse = false);
+const Command* FindCommand(int key, const Offer& offer);
 
 // The help screen's lines of the commands, each line "key = what it does"; with single keys the
 // aliases stand beside the keys ("z or + = ...") and the lines of the keys of single keys follow.
 // With files, the commands of several files are listed too, and with frames those of frames.
 void PrintCommandHelp(bool keys, bool files = false, bool frames = false);
+
+// The lines of the keys this viewer offers, each key once: without single keys the classic
+// help; with them every key the table answers in that viewer ("-" on a line of its own where
+// it zooms out a step, the mouse's where its reports come in), then the line on other keys.
+std::string CommandHelp(const Offer& offer);

@@ -139,6 +139,34 @@ void FillView::ZoomTo(ViewState& vs, const PictureStore& picture, int zoom) {
     v.y0 = zoom == 0 ? 0 : ClampFill(cy - vs.gy / v.scale, 2.0 * vs.gy / v.scale, picture.height);
 }
 
+bool FillView::ZoomAt(ViewState& vs, const PictureStore& picture, int steps, int column, int line) const {
+    FillPlace& v = vs.fill;
+    if (!v.on) return false;
+    const int zoom = v.zoom + steps;
+    if (zoom < 0 || v.first * std::pow(Step, zoom) > MostScale * (1 + 1e-9)) return false;
+    // the picture's point at the middle of that character, before and after
+    const double across = (column + 0.5) / v.scale;
+    const double down = 2 * (line + 0.5) / v.scale;
+    const double px = v.x0 + across;
+    const double py = v.y0 + down;
+    v.zoom = zoom;
+    v.scale = v.first * std::pow(Step, zoom);
+    v.x0 = zoom == 0 ? 0 : ClampFill(px - (column + 0.5) / v.scale, vs.gx / v.scale, picture.width);
+    v.y0 = zoom == 0 ? 0 : ClampFill(py - 2 * (line + 0.5) / v.scale, 2.0 * vs.gy / v.scale, picture.height);
+    return true;
+}
+
+bool FillView::Drag(ViewState& vs, const PictureStore& picture, int across, int down) const {
+    FillPlace& v = vs.fill;
+    if (!v.on) return false;
+    const double x0 = ClampFill(v.x0 - across / v.scale, vs.gx / v.scale, picture.width);
+    const double y0 = ClampFill(v.y0 - 2.0 * down / v.scale, 2.0 * vs.gy / v.scale, picture.height);
+    const bool moved = std::abs(x0 - v.x0) > 1e-9 || std::abs(y0 - v.y0) > 1e-9;
+    v.x0 = x0;
+    v.y0 = y0;
+    return moved;
+}
+
 bool FillView::Pan(ViewState& vs, const PictureStore& picture, int across, int down) const {
     FillPlace& v = vs.fill;
     if (!v.on) return classic_.Pan(vs, picture, across, down);

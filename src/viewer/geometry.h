@@ -22,6 +22,15 @@ public:
     }
     // Whether "-" is a step out of its own (else it is "Z").
     virtual bool ZoomsOutByStep() const { return false; }
+    // Whether the mouse can point at the view: a zoom about the pointer, a drag.
+    virtual bool TakesThePointer() const { return false; }
+    // Steps of zoom in (1) or out (-1) about the point of the picture at the middle of the
+    // character at column and line of the view (from 0), which stays under that character.
+    virtual bool ZoomAt(ViewState&, const PictureStore&, int /*steps*/, int /*column*/, int /*line*/) const {
+        return false;
+    }
+    // The picture carried with a drag of the pointer by across columns and down lines.
+    virtual bool Drag(ViewState&, const PictureStore&, int /*across*/, int /*down*/) const { return false; }
     // What the status line says while no message stands: empty for the list of keys.
     virtual std::string Status(const ViewState&, const PictureStore&) const { return {}; }
 };
@@ -54,8 +63,8 @@ private:
 
 // The picture as large as the terminal allows (--fill): the largest real scale at which the
 // whole picture fits, from the top-left corner; zoom in and out by 1.5 about the view's centre
-// (up to 16 characters a pixel, never out past the first view), pans of a sixth of the view
-// that stop at the picture's edges. With an output width or height below 1, or an empty
+// (up to 16 characters a pixel, never out past the first view), or about a point the pointer
+// shows; pans of a sixth of the view, or as far as a drag, that stop at the picture's edges. With an output width or height below 1, or an empty
 // picture, the classic view is kept.
 class FillView : public ViewGeometry {
 public:
@@ -64,6 +73,9 @@ public:
     bool Pan(ViewState& vs, const PictureStore& picture, int across, int down) const override;
     bool ZoomOut(ViewState& vs, const PictureStore& picture) const override;
     bool ZoomsOutByStep() const override { return true; }
+    bool TakesThePointer() const override { return true; }
+    bool ZoomAt(ViewState& vs, const PictureStore& picture, int steps, int column, int line) const override;
+    bool Drag(ViewState& vs, const PictureStore& picture, int across, int down) const override;
     // The zoom as a percentage of the first view, and the part of the picture in view.
     std::string Status(const ViewState& vs, const PictureStore& picture) const override;
 

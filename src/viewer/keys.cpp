@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr int Escape = 0x1b;
-constexpr int Timeout = -2;        // no byte in time
+constexpr int Timeout = KeyBytes::Timeout;
 constexpr int SequenceWaitMs = 50;  // the rest of a key's sequence comes at once, or not at all
 
 // One byte from the terminal: EOF at its end, Timeout when none came within waitMs (-1: no
@@ -42,9 +43,15 @@ int TerminalByteOrRedraw(int waitMs, bool redraw) {
 }
 
 // The rest of a sequence: no redraw in between.
-int TerminalByte(int waitMs) { return TerminalByteOrRedraw(waitMs, false); }
+class TerminalBytes final : public KeyBytes {
+public:
+    int Next(int waitMs) override { return TerminalByteOrRedraw(waitMs, false); }
+};
 
-int ScriptByte(int) { return std::getchar(); }
+class ScriptBytes final : public KeyBytes {
+public:
+    int Next(int) override { return std::getchar(); }
+};
 
 int Arrow(int final) {
     switch (final) {
@@ -69,29 +76,45 @@ int Tilde(const char* parameters, std::size_t count) {
 
 }  // namespace
 
-// Reads a key from its first byte on, through next(waitMs). A sequence of no command is one key
+// Reads a key from its first byte on, the rest from bytes. A sequence of no command is one key
 // (KeyOther). A broken sequence is Escape at a terminal; in a script it is KeyOther, and the
 // byte that broke it is read again as a key. The end of input in a sequence ends the input.
-int KeyReader::ReadKey(int c, int (*next)(int), bool terminal) {
+// A mouse report is ESC [ < and its parameters, with M or m for its final byte; one longer than
+// the longest a report can be is no report, and is passed over whole as a sequence of no command
+// (malformed mouse report).
+int KeyReader::ReadKey(int c, KeyBytes& bytes, bool terminal) {
     if (c != Escape) return c;
 
     const int wait = terminal ? SequenceWaitMs : -1;
     const int cut = terminal ? KeyEscape : EOF;  // a lone escape at a terminal, else the end
+    const auto next = [&bytes](int waitMs) { return bytes.Next(waitMs); };
     const int introducer = next(wait);
     if (introducer == Timeout || introducer == EOF) return cut;
     if (introducer == '[') {
         // parameter bytes 0x30-0x3f and intermediate bytes 0x20-0x2f, then the final byte; the
-        // first few are kept, as the keys of ESC [ n ~ differ in them alone
-        char parameters[8];
+        // first few are kept, as the keys of ESC [ n ~ differ in them alone, and a mouse report
+        // in them all ("<65;9999;9999" at the longest)
+        char parameters[16];
         std::size_t kept = 0;
+        bool whole = true;  // every parameter byte was kept
         for (;;) {
             const int b = next(wait);
             if (b == Timeout || b == EOF) return cut;
             if (b >= 0x20 && b <= 0x3f) {
-                if (kept < sizeof parameters) parameters[kept++] = static_cast<char>(b);
+                if (kept < sizeof parameters) {
+                    parameters[kept++] = static_cast<char>(b);
+                } else {
+                    whole = false;
+                }
                 continue;
             }
             if (b == '~') return Tilde(parameters, kept);
+            if (kept > 0 && parameters[0] == '<' && (b == 'M' || b == 'm')) {
+                const std::optional<MouseReport> report = whole ? ParseMouseReport(parameters, kept, b) : std::nullopt;
+                if (!report) return KeyOther;
+                mouse_ = *report;
+                return KeyMouse;
+            }
             if (b >= 0x40 && b <= 0x7e) return Arrow(b);
             if (terminal) return KeyEscape;
             held_ = b;
@@ -115,12 +138,14 @@ int KeyReader::ReadKey(int c, int (*next)(int), bool terminal) {
 int KeyReader::ReadTerminalKey(int waitMs) {
     const int c = TerminalByteOrRedraw(waitMs, true);
     if (c == Timeout) return KeyTick;
-    return ReadKey(c, TerminalByte, true);
+    TerminalBytes rest;
+    return ReadKey(c, rest, true);
 }
 
 int KeyReader::ReadScriptKey() {
     int c = held_;
     held_ = NoneHeld;
-    if (c == NoneHeld) c = ScriptByte(-1);
-    return ReadKey(c, ScriptByte, false);
+    ScriptBytes rest;
+    if (c == NoneHeld) c = rest.Next(-1);
+    return ReadKey(c, rest, false);
 }

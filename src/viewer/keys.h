@@ -3,12 +3,26 @@
 
 #include <cstdio>
 
+#include "mouse.h"
+
 // Besides the bytes, the keys of commands.h (arrows, Escape, PageUp, PageDown) and EOF, the
 // reader answers:
 enum : int {
     KeyOther = 0x120,  // a sequence of a key that is none of those (a function key, say)
     KeyRedraw,         // no key: the screen wants drawing again
     KeyTick,           // no key within the time given: the next frame of an animation is due
+    KeyMouse,          // a report of the mouse, which KeyReader::Mouse holds
+};
+
+// Where a key's bytes come from.
+class KeyBytes {
+public:
+    static constexpr int Timeout = -2;  // no byte in time
+    // The next byte, EOF at the end, or Timeout when none came within waitMs (-1: no limit).
+    virtual int Next(int waitMs) = 0;
+
+protected:
+    ~KeyBytes() = default;
 };
 
 // Reads keys one byte at a time, with a byte read ahead where a sequence was cut short.
@@ -24,8 +38,15 @@ public:
     // its own.
     int ReadScriptKey();
 
+    // The key that starts with the byte first, the rest of it from bytes: at a terminal
+    // (terminal true) or in a script, as the two readers above read them.
+    int ReadKey(int first, KeyBytes& bytes, bool terminal);
+
+    // The mouse's report that the last KeyMouse brought.
+    const MouseReport& Mouse() const { return mouse_; }
+
 private:
-    int ReadKey(int first, int (*next)(int), bool terminal);
+    MouseReport mouse_;
 
     static constexpr int NoneHeld = -2;  // no byte, nor EOF
     int held_ = NoneHeld;  // a byte read ahead that ended a script's sequence cut short

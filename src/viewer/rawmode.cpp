@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "mouse.h"
+
 namespace {
 
 // The state below is global because the signal handlers must reach it.
@@ -21,6 +23,10 @@ int Wake[2] = {-1, -1};               // written by the signal handlers, polled 
 volatile std::sig_atomic_t Plain = 0;  // not 0: a signal sets the terminal's colour back to plain
 volatile std::sig_atomic_t Reopened = -1;  // standard output's terminal opened again, never waiting; -1: standard output
 constexpr long PlainWait = 1000;  // milliseconds a signal waits for the terminal to take the reset
+volatile std::sig_atomic_t MouseWanted = 0;  // not 0: the mouse's reports while single keys are in force
+volatile std::sig_atomic_t MouseOn = 0;      // not 0 while they may be on
+
+void WriteUnblocked(const char* text, std::size_t size);
 
 // Everything below that a signal handler reaches is async-signal-safe, and none of it can wait
 // on the terminal for long: tcsetattr with TCSANOW changes the settings at once, without waiting
@@ -32,7 +38,17 @@ constexpr long PlainWait = 1000;  // milliseconds a signal waits for the termina
 void GiveBack() {
     if (Raw == 0) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+    if (MouseOn != 0) {
+        WriteUnblocked(MouseReportsOff, sizeof MouseReportsOff - 1);
+        MouseOn = 0;
+    }
     Raw = 0;
+}
+
+void MouseOnWhileRaw() {
+    if (MouseWanted == 0 || MouseOn != 0) return;
+    MouseOn = 1;  // set first: a signal in between sends the reports' end, which is harmless
+    WriteUnblocked(MouseReportsOn, sizeof MouseReportsOn - 1);
 }
 
 void TakeRaw() {
@@ -46,6 +62,7 @@ void TakeRaw() {
     raw.c_cc[VTIME] = 0;
     Raw = 1;  // set first: a signal in between gives back settings that are still the saved ones
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    MouseOnWhileRaw();
 }
 
 long Since(const timespec& start) {
@@ -201,6 +218,11 @@ bool TakeKeyboard() {
 }
 
 void RestoreTerminal() { GiveBack(); }
+
+void MouseReportsWhileRaw() {
+    MouseWanted = 1;
+    if (Raw != 0) MouseOnWhileRaw();
+}
 
 int RedrawSignal() { return Wake[0]; }
 

@@ -26,3 +26,7 @@ int RedrawSignal();
 
 // Empties RedrawSignal after it became readable.
 void TakeRedrawSignal();
+
+// The mouse's reports (mouse.h) from now on while single keys are in force, again after a stop;
+// they go off with the saved settings, on every way out.
+void MouseReportsWhileRaw();

@@ -15,7 +15,7 @@
 #include "screen.h"
 #include "viewer.h"
 
-struct Command;
+#include "commands.h"
 
 class Viewer {
 public:
@@ -40,6 +40,7 @@ public:
     const char* name;              // the file's name, for the capture
     int key = 0;                   // the key of the turn as it was typed (an alias, or the command's own); 0 for none
     std::optional<ViewerEnd> ending;  // set by n and p: the viewer ends after this command
+    Pointer pointer;               // where the mouse's command of the turn points
 
     // An animation's frames, while they play: space, "." and ",".
     bool Playing() const { return playback_.has_value(); }
@@ -50,6 +51,7 @@ private:
     enum class Input : std::uint8_t;
     int NextKey(Input input);
     const Command* NextCommand(Input input);
+    Offer Offers(Input input) const;
     void Redraw();
     void FollowTerminal();
     void EndScreen();
@@ -60,6 +62,8 @@ private:
     FitView fit_;
     FillView fill_;
     KeyReader keys_;
+    MouseGestures gestures_;
+    bool mouse_ = false;  // the mouse's reports are on
     FrameSource* frames_;
     std::optional<Playback> playback_;  // at a terminal, the clock of the frames' playing
 };

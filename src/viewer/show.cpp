@@ -29,9 +29,8 @@ void Prompt() {
     std::fflush(stdout);  // the prompt is on the screen before the read waits
 }
 
-void PrintHelp(bool keys, bool files, bool frames) {
-    std::printf("\n%s", UsageLine);
-    PrintCommandHelp(keys, files, frames);
+void PrintHelp(const Offer& offer) {
+    std::printf("\n%s%s", UsageLine, CommandHelp(offer).c_str());
 }
 
 // Milliseconds on a clock that only moves forward, for the frames' playing.
@@ -137,11 +136,16 @@ int Viewer::NextKey(Input input) {
     return EOF;
 }
 
+// The commands this viewer offers now.
+Offer Viewer::Offers(Input input) const {
+    return Offer{input != Input::Classic, setup.file.count > 1, Playing(), mouse_, geometry.ZoomsOutByStep()};
+}
+
 // Reads keys until one stands for a command; nullptr when the viewer is to end.
 const Command* Viewer::NextCommand(Input input) {
     if (!screen.InPlace()) Prompt();
     for (;;) {
-        const int key = NextKey(input);
+        int key = NextKey(input);
         if (key == EOF) return nullptr;
         if (key == '\n') continue;  // line feeds are passed over, without a new prompt
         if (key == KeyRedraw) {
@@ -156,7 +160,12 @@ const Command* Viewer::NextCommand(Input input) {
             Redraw();
             continue;
         }
-        const Command* command = FindCommand(key, input != Input::Classic, setup.file.count > 1, Playing());
+        if (key == KeyMouse && mouse_) {
+            const Gesture gesture = gestures_.Take(keys_.Mouse(), pointer);
+            if (gesture == Gesture::None) continue;  // a press, a release: nothing to draw
+            key = gesture == Gesture::WheelUp ? KeyWheelUp : gesture == Gesture::WheelDown ? KeyWheelDown : KeyDrag;
+        }
+        const Command* command = FindCommand(key, Offers(input));
         this->key = key;
         if (command != nullptr || input == Input::Classic) return command;
         screen.SayNoCommand(key);  // a key of no command is passed over
@@ -170,6 +179,11 @@ ViewerEnd Viewer::Run() {
     if (input == Input::Keyboard) {
         // at a terminal the picture is there at once, and redrawn in place when both ends are one
         if (isatty(STDOUT_FILENO) != 0) screen.DrawInPlace();
+        // the mouse where it points at the view, unless the terminal keeps its own selection
+        if (screen.InPlace() && setup.mouse && geometry.TakesThePointer()) {
+            MouseReportsWhileRaw();
+            mouse_ = true;
+        }
         // an animation plays from its first frame, drawn in place
         if (frames_ != nullptr && frames_->Frames() > 1 && screen.InPlace()) {
             playback_.emplace(frames_->Delays(), frames_->Plays(), Now());
@@ -200,7 +214,7 @@ ViewerEnd Viewer::Run() {
         if (ending) break;  // n or p: on to that file
         if (vs.adj == 0) screen.BeginScreen();  // a measuring pass leaves the screen as it is
         switch (command->after) {
-            case After::Help: PrintHelp(input != Input::Classic, setup.file.count > 1, Playing()); break;
+            case After::Help: PrintHelp(Offers(input)); break;
             case After::Capture:
                 Pass(true);
                 capture.CaptureClose();

@@ -105,6 +105,7 @@ struct ViewerSetup {
     bool fit = false;               // the whole picture in view
     bool fill = false;              // the picture as large as the terminal allows, every sample a true mean
     bool keys = false;              // single keys, and at a terminal the picture drawn in place
+    bool mouse = false;             // with single keys at a terminal, the mouse's reports
     bool sizeFromTerminal = false;  // the output size came from the terminal, so it follows it
     FilePlace file;                 // the file among several
 };

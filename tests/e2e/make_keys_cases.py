@@ -22,7 +22,7 @@ KEYS_HELP = (b"\nquibra(1.9) use: quibra name.gif <output width> <output height>
              b"r or Right arrow = Pan Right\nu or Up arrow = Pan Up\nd or Down arrow = Pan Down\n"
              b"1 = Default Mix (in Fuzzy mode only)\n2 = Red Mix Blocked (in Fuzzy mode only)\n"
              b"3 = Green Mix Blocked (in Fuzzy mode only)\n4 = Blue Mix Blocked (in Fuzzy mode only)\n"
-             b"q or Escape = Quit\nAny other key is passed over\n")
+             b"h = List the keys\nq or Escape = Quit\nAny other key is passed over\n")
 
 # name, fixture, standard input, the same commands in the classic viewer's letters; the pans
 # are drawn at 40 by 12, where the view is smaller than the picture both ways
