@@ -3,7 +3,7 @@
 
 quibra --fill --keys on a picture of 640 by 480 in a terminal of 80 by 24 asks for the mouse's
 reports (modes 1000, 1002 and 1006) at the start and ends them on the way out, by q and by
-SIGTERM alike; the wheel, sent as the terminal sends it (an SGR report, here split across two
+SIGTERM alike, and while Ctrl-Z stops it; the wheel, sent as the terminal sends it (an SGR report, here split across two
 writes), zooms about the pointer, and a drag pans, each as the status line's zoom and place
 show, worked by hand below; h lists the wheel and the drag beside the keys. Under --no-mouse no
 report is asked for, and h names no mouse.
@@ -74,10 +74,20 @@ def wheel_and_drag(program):
         fail(f"the mouse reports are not ended on leaving: {s.seen[before:]!r}")
 
 
-def ended_by_a_signal(program):
-    """SIGTERM ends the program with the reports ended, as the terminal's settings are."""
+def stopped_and_ended_by_signals(program):
+    """Ctrl-Z ends the reports while the program is stopped and the shell has the terminal, and
+    SIGCONT asks for them again; SIGTERM ends the program with them ended, as the terminal's
+    settings are."""
     s = Run([program, "--fill", "--keys", "input.gif"], gif_folder(), env=plain_env())
     s.screen(b"zoom 100%")
+    before = len(s.seen)
+    s.type(b"\x1a")  # Ctrl-Z
+    s.read_until(lambda seen: OFF in seen[before:], "the reports ended by Ctrl-Z")
+    s.check_restored("while stopped")
+    before = len(s.seen)
+    s.signal(signal.SIGCONT)  # as the shell's fg does
+    s.read_until(lambda seen: ON in seen[before:], "the reports asked for again after SIGCONT")
+    status_after(s, [b"\x1b[<64;11;11M"], b"zoom 150%, x 38-613 y 76-396")
     before = len(s.seen)
     s.signal(signal.SIGTERM)
     s.end(128 + signal.SIGTERM)
@@ -104,7 +114,7 @@ def main():
     program = os.path.abspath(sys.argv[1])
     atexit.register(lambda: [shutil.rmtree(folder, ignore_errors=True) for folder in FOLDERS])
     wheel_and_drag(program)
-    ended_by_a_signal(program)
+    stopped_and_ended_by_signals(program)
     no_mouse(program)
     print("ok")
 
