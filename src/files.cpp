@@ -2,10 +2,13 @@
 #include "files.h"
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "base/fatal.h"
+#include "folder.h"
 #include "input.h"
 #include "load.h"
 #include "viewer/viewer.h"
@@ -88,8 +91,10 @@ int FindFrom(Files& files, int from, int step, int count) {
 
 }  // namespace
 
-int RunFiles(int count, char** names, const Options& options, const RunLimits& limits, const OutputPlace& output) {
+int RunFiles(int count, char** names, const Options& options, const RunLimits& limits, const OutputPlace& output,
+             const std::string& note) {
     Files files(count, names, options, limits);
+    files.note = note;
     files.ReadInput();
     int shown = FindFrom(files, 0, 1, count);
     bool anyShown = false;
@@ -115,4 +120,22 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
     }
     if (anyShown || files.status == 0) std::printf("End of GIF session\n");
     return files.status;
+}
+
+std::vector<std::string> WithFolders(int count, char** names, std::string& note) {
+    std::vector<std::string> all;
+    for (int k = 0; k < count; ++k) {
+        const bool folder = std::strcmp(names[k], "-") != 0 && IsDirectory(names[k]);
+        FolderPictures pictures = folder ? ListPictures(names[k]) : FolderPictures{};
+        if (pictures.names.empty()) {
+            all.emplace_back(names[k]);
+        } else {
+            all.insert(all.end(), std::make_move_iterator(pictures.names.begin()),
+                       std::make_move_iterator(pictures.names.end()));
+        }
+        if (!folder || pictures.skipped == 0) continue;
+        note += (note.empty() ? "" : "; ") + std::string(names[k]) + ": " + std::to_string(pictures.skipped) +
+                (pictures.skipped == 1 ? " entry that is no picture passed over" : " entries that are no pictures passed over");
+    }
+    return all;
 }

@@ -7,6 +7,7 @@
 #include "base/fatal.h"
 #include "driver.h"
 #include "files.h"
+#include "folder.h"
 #include "input.h"
 #include "load.h"
 #include "options.h"
@@ -131,10 +132,22 @@ int QuibraMain(int argc, char** argv, const RunLimits& limits) {
     try {
         // Several file names after an option word, unless the word after the first is a size
         // (names or a size).
-        if (options.Any() && left > 2 && SizeValue(rest[2]) == 0) {
+        const bool several = options.Any() && left > 2 && SizeValue(rest[2]) == 0;
+        // Under --formats a directory stands for the pictures in it, with the size words after it
+        // if it is named alone.
+        const bool folder =
+            options.formats && left > 1 && (several || (!NamesStandardInput(options, rest[1]) && IsDirectory(rest[1])));
+        if (several || folder) {
             std::int16_t gx = 79, gy = 24;
-            const bool sizeFromTerminal = OutputSize(1, rest, options, gx, gy);
-            return RunFiles(left - 1, rest + 1, options, limits, OutputPlace{gx, gy, sizeFromTerminal});
+            const bool sizeFromTerminal = OutputSize(several ? 1 : left, rest, options, gx, gy);
+            const int named = several ? left - 1 : 1;
+            if (!folder) return RunFiles(named, rest + 1, options, limits, OutputPlace{gx, gy, sizeFromTerminal});
+            std::string note;
+            std::vector<std::string> names = WithFolders(named, rest + 1, note);
+            std::vector<char*> list;
+            for (std::string& name : names) list.push_back(name.data());
+            return RunFiles(static_cast<int>(list.size()), list.data(), options, limits,
+                            OutputPlace{gx, gy, sizeFromTerminal}, note);
         }
         return Run(left, rest, options, limits);
     } catch (const ProgramEnd& end) {

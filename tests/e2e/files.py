@@ -4,7 +4,8 @@
 The name "-" reads the picture from a pipe, from a file on standard input, or from nothing;
 then, there being no terminal for the keys (each run starts without a controlling one), the viewer
 draws its first view and ends. Several files are shown one after the other as n and p ask, a
-missing and a corrupt one among them skipped, and the end of the list said where it is met.
+missing and a corrupt one among them skipped, and the end of the list said where it is met; a
+folder stands for the pictures in it.
 The expected output comes from the independent model fit_model.py, on ImageMagick's decodings.
 """
 import os
@@ -79,6 +80,19 @@ def back_from_the_end():
     return out, b"quibra: missing.png: No such file or directory\n"
 
 
+def a_folder():
+    """`--formats --fit pictures` on v n q, where the folder holds b.jpg, a.png (so named that the
+    order of the names is not the order they were made in), a text, an empty file and a folder
+    with a picture in it: the two pictures in the order of their names, nothing of the rest."""
+    first, first_report = fit_model.file_viewer(PNG)
+    first.run(b"v\n")  # then n leaves it
+    last, last_report = fit_model.file_viewer(JPEG)
+    last.run(b"q")
+    out = (b"File 1 of 2: pictures/a.png\n" + first_report + bytes(first.out) + b"File 2 of 2: pictures/b.jpg\n" +
+           last_report + bytes(last.out) + END)
+    return out, b""
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     png = os.path.join(FORMATS, PNG)
@@ -102,6 +116,7 @@ def main():
          b"File 1 of 2: missing.png\nOpen error\nFile 2 of 2: cut.png\n",
          b"quibra: missing.png: No such file or directory\n"
          b"quibra: cut.png: PNG file: the file ends before the picture does\n"),
+        ("a folder of pictures and what is none", ["--formats", "--fit", "pictures"], b"v\nn\nq", 0, *a_folder()),
         # a word after the first name that is a number makes the words a name and its size
         ("a second name that is a number", ["--formats", "a.png", "12.png"], b"", 1,
          b"4th parameter not numeric, (height)\n", b""),
@@ -118,6 +133,13 @@ def main():
             # cut inside its picture data: libpng meets the end of the file in a row
             with open(os.path.join(work, "cut.png"), "wb") as f:
                 f.write(png_bytes[:len(png_bytes) * 2 // 3])
+            pictures = os.path.join(work, "pictures")
+            os.makedirs(os.path.join(pictures, "inside"))
+            shutil.copy(os.path.join(FORMATS, JPEG), os.path.join(pictures, "b.jpg"))
+            shutil.copy(png, os.path.join(pictures, "a.png"))
+            shutil.copy(png, os.path.join(pictures, "inside", "c.png"))
+            open(os.path.join(pictures, "notes.txt"), "w").write("no picture\n")
+            open(os.path.join(pictures, "empty.png"), "w").close()
             got = run(program, args, work, stdin)
         finally:
             shutil.rmtree(work)

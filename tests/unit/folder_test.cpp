@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files.h"
 #include "folder.h"
 
 namespace {
@@ -103,6 +104,30 @@ TEST(FolderPictures, AnEmptyFolderAndOneThatCannotBeRead) {
     EXPECT_TRUE(IsDirectory(folder.Path().c_str()));
     EXPECT_FALSE(IsDirectory((folder.Path() + "/plain").c_str()));
     EXPECT_FALSE(IsDirectory((folder.Path() + "/none").c_str()));
+}
+
+// The command line's names with each directory standing for its pictures: a file stays, "-"
+// stays (standard input, whatever the folder of that name), a folder of pictures is its
+// pictures in place, and one with none stays as its name; the note counts what each passed over.
+TEST(FolderPictures, DirectoriesAmongTheNames) {
+    Folder folder;
+    const std::string& top = folder.Path();
+    ASSERT_EQ(mkdir((top + "/photos").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/none").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/none/deeper").c_str(), 0755), 0);
+    folder.File("photos/b.gif", Gif87);
+    folder.File("photos/a.gif", Gif87);
+    folder.File("photos/readme", "text");
+    folder.File("none/readme", "text");
+    folder.File("none/deeper/c.gif", Gif87);
+    folder.File("x.gif", Gif87);
+    std::string names[] = {top + "/x.gif", top + "/photos", "-", top + "/none"};
+    char* words[] = {names[0].data(), names[1].data(), names[2].data(), names[3].data()};
+    std::string note;
+    EXPECT_EQ(WithFolders(4, words, note), (std::vector<std::string>{top + "/x.gif", top + "/photos/a.gif",
+                                                                     top + "/photos/b.gif", "-", top + "/none"}));
+    EXPECT_EQ(note, top + "/photos: 1 entry that is no picture passed over; " + top +
+                        "/none: 2 entries that are no pictures passed over");
 }
 
 }  // namespace
