@@ -8,14 +8,13 @@
 
 #include "../picture/picture.h"
 #include "capture.h"
+#include "commands.h"
 #include "geometry.h"
 #include "keys.h"
 #include "playback.h"
 #include "render.h"
 #include "screen.h"
 #include "viewer.h"
-
-#include "commands.h"
 
 class Viewer {
 public:

@@ -6,7 +6,8 @@ p, PageDown and PageUp go from one file that can be shown to the next, each pict
 independent model fit_model.py draws it from ImageMagick's decoding, the status line naming
 the file and its place, the files skipped on the way, and the end of the list where it is met;
 the terminal is given back at the end. A picture piped in as "-" takes its keys from the
-terminal. QUIBRA_OPTIONS=--modern makes --modern the default.
+terminal. A folder stands for its pictures, the entries that are none counted on the first status
+line. QUIBRA_OPTIONS=--modern makes --modern the default.
 """
 import atexit
 import os
@@ -123,6 +124,29 @@ def picture_on_standard_input(program):
     s.end(0)
 
 
+def a_folder(program):
+    """A folder named alone under --formats: its two pictures in the order of their names, the
+    entries that are none counted on the first status line, n and p between the two."""
+    work = folder()
+    pictures = os.path.join(work, "pictures")
+    os.makedirs(os.path.join(pictures, "inside"))
+    shutil.copy(os.path.join(FORMATS, JPEG), os.path.join(pictures, "b.jpg"))
+    shutil.copy(os.path.join(FORMATS, PNG), os.path.join(pictures, "a.png"))
+    open(os.path.join(pictures, "readme"), "w").write("no picture\n")
+    s = Run([program] + WHOLE + ["pictures"], work, env=plain_env())
+    first = b"pictures/a.png 1/2: pictures: 2 entries that are no pictures passed over"
+    if screen(s, first) != expected_rows(PNG, "v"):
+        fail("the folder's first picture is not the model's")
+    s.type(b"n")
+    if screen(s, b"pictures/b.jpg 2/2: ", exact=False) != expected_rows(JPEG, "v"):
+        fail("n in the folder did not show its second picture")
+    s.type(b"p")
+    if screen(s, b"pictures/a.png 1/2: ", exact=False) != expected_rows(PNG, "v"):
+        fail("p in the folder did not show its first picture again")
+    s.type(b"q")
+    s.end(0)
+
+
 def terminal_is_no_picture(program):
     """- with standard input the terminal itself: refused, as a file that cannot be opened."""
     s = Run([program, "--formats", "-"], folder(), env=plain_env())
@@ -162,6 +186,7 @@ def main():
     atexit.register(lambda: [shutil.rmtree(f, ignore_errors=True) for f in FOLDERS])
     several_files(program)
     picture_on_standard_input(program)
+    a_folder(program)
     terminal_is_no_picture(program)
     options_from_the_environment(program)
     print("passed")
