@@ -1,19 +1,27 @@
-# The PNG and JPEG decoders: the quibra_formats library, with libpng and libjpeg when they
-# are found (and not turned off), and a refusal that names the format when they are not. What
-# is left out is said at configure time as a notice, on standard error, which make shows though
-# it keeps CMake's report in a log.
+# The picture decoders: the quibra_formats library, with libpng and libjpeg when they are found
+# (and not turned off), the libraries of WebP, AVIF, HEIF, JPEG XL and TIFF opened at run time
+# when their headers are found, and a refusal that names the format when they are not. What is
+# left out is said at configure time as a notice, on standard error, which make shows though it
+# keeps CMake's report in a log.
 option(QUIBRA_WITHOUT_PNG "Build without libpng: PNG files are refused" OFF)
 option(QUIBRA_WITHOUT_JPEG "Build without libjpeg: JPEG files are refused" OFF)
 
+set(quibra_loaded_sources src/formats/webp_source.cpp src/formats/avif_source.cpp src/formats/heif_source.cpp
+  src/formats/jxl_source.cpp src/formats/tiff_source.cpp)
 add_library(quibra_formats STATIC
   src/formats/exif.cpp
   src/formats/jpeg_source.cpp
+  src/formats/library.cpp
+  src/formats/opacity.cpp
   src/formats/orient.cpp
   src/formats/picture_size.cpp
   src/formats/pixels.cpp
   src/formats/png_source.cpp
-  src/formats/sniff.cpp)
+  src/formats/sniff.cpp
+  src/formats/table.cpp
+  ${quibra_loaded_sources})
 target_include_directories(quibra_formats PUBLIC src)
+target_link_libraries(quibra_formats PRIVATE ${CMAKE_DL_LIBS})
 
 # The libraries' static archives where the system has them, unless QUIBRA_SHARED_FORMATS: the
 # program then starts as fast as one that reads GIF files alone (loading three shared libraries
@@ -44,13 +52,63 @@ function(quibra_format format library source)
     return()
   endif()
   set(QUIBRA_FORMATS_${format} ON PARENT_SCOPE)
-  set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS QUIBRA_HAVE_${format})
+  set_property(SOURCE ${source} src/formats/table.cpp APPEND PROPERTY COMPILE_DEFINITIONS QUIBRA_HAVE_${format})
   target_link_libraries(quibra_formats PRIVATE ${format}::${format})
 endfunction()
 quibra_format(PNG libpng src/formats/png_source.cpp)
 quibra_format(JPEG libjpeg src/formats/jpeg_source.cpp)
 
 set(CMAKE_FIND_LIBRARY_SUFFIXES ${quibra_find_suffixes})
+
+# A format whose library is opened when a file of it is first read (dlopen), so that a run that
+# reads none of them loads none (linked, the five libraries and theirs cost every run some 10 ms
+# of start-up). FORMAT is read when pkg-config finds each package named and QUIBRA_WITHOUT_<FORMAT>
+# is off; the decoder is compiled against the headers, and learns each library's file name
+# (QUIBRA_SONAME_<NAME>, its SONAME) from the library found here.
+find_package(PkgConfig QUIET)
+find_program(QUIBRA_OBJDUMP NAMES objdump ${CMAKE_OBJDUMP})
+function(quibra_loaded_format format library source)
+  set(QUIBRA_FORMATS_${format} OFF PARENT_SCOPE)
+  option(QUIBRA_WITHOUT_${format} "Build without ${library}: ${format} files are refused" OFF)
+  if(QUIBRA_WITHOUT_${format})
+    message(NOTICE "quibra: built without ${library} (QUIBRA_WITHOUT_${format}), ${format} files will not be read")
+    return()
+  endif()
+  set(definitions QUIBRA_HAVE_${format})
+  foreach(package IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER ${package} id)
+    string(TOUPPER ${id} id)
+    if(PKG_CONFIG_FOUND)
+      pkg_check_modules(QUIBRA_PC_${id} QUIET ${package})
+    endif()
+    set(soname "")
+    if(QUIBRA_PC_${id}_FOUND AND QUIBRA_OBJDUMP)
+      list(GET QUIBRA_PC_${id}_LIBRARIES 0 name)
+      find_library(QUIBRA_LIB_${id} NAMES ${name} HINTS ${QUIBRA_PC_${id}_LIBRARY_DIRS} NO_CACHE)
+      if(QUIBRA_LIB_${id})
+        execute_process(COMMAND ${QUIBRA_OBJDUMP} -p ${QUIBRA_LIB_${id}} OUTPUT_VARIABLE dump ERROR_QUIET)
+        string(REGEX MATCH "SONAME +([^\n ]+)" found "${dump}")
+        set(soname ${CMAKE_MATCH_1})
+      endif()
+    endif()
+    if(soname STREQUAL "")
+      message(NOTICE "quibra: ${package} not found, ${format} files will not be read")
+      return()
+    endif()
+    string(REGEX REPLACE "^LIB" "" short ${id})
+    string(REGEX REPLACE "_4$" "" short ${short})
+    list(APPEND definitions "QUIBRA_SONAME_${short}=\"${soname}\"")
+    set_property(SOURCE ${source} APPEND PROPERTY INCLUDE_DIRECTORIES ${QUIBRA_PC_${id}_INCLUDE_DIRS})
+  endforeach()
+  set(QUIBRA_FORMATS_${format} ON PARENT_SCOPE)
+  set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS ${definitions})
+  set_property(SOURCE src/formats/table.cpp APPEND PROPERTY COMPILE_DEFINITIONS QUIBRA_HAVE_${format})
+endfunction()
+quibra_loaded_format(WEBP libwebp src/formats/webp_source.cpp libwebp libwebpdemux)
+quibra_loaded_format(AVIF libavif src/formats/avif_source.cpp libavif)
+quibra_loaded_format(HEIF libheif src/formats/heif_source.cpp libheif)
+quibra_loaded_format(JXL libjxl src/formats/jxl_source.cpp libjxl)
+quibra_loaded_format(TIFF libtiff src/formats/tiff_source.cpp libtiff-4)
 
 # The libFuzzer harness (clang): whatever bytes, sniffed and decoded by both decoders.
 if(QUIBRA_FUZZ)

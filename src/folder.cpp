@@ -12,13 +12,9 @@
 #include <unistd.h>
 
 bool BuildReads(FileFormat format) {
-    switch (format) {
-        case FileFormat::Gif: return true;
-        case FileFormat::Png: return QUIBRA_READS_PNG != 0;
-        case FileFormat::Jpeg: return QUIBRA_READS_JPEG != 0;
-        case FileFormat::Unknown: return false;
-    }
-    return false;
+    if (format == FileFormat::Gif) return true;
+    const PictureFormat* picture = FindPictureFormat(format);
+    return picture != nullptr && picture->built;
 }
 
 bool IsDirectory(const char* name) {
@@ -36,7 +32,7 @@ FileFormat FormatOf(const std::string& path) {
     if (stat(path.c_str(), &about) != 0 || !S_ISREG(about.st_mode)) return FileFormat::Unknown;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return FileFormat::Unknown;
-    std::uint8_t first[16];
+    std::uint8_t first[SniffBytes];
     std::size_t count = 0;
     // (a file that became something else after stat is read no further)
     if (fstat(fd, &about) == 0 && S_ISREG(about.st_mode)) {

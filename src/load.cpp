@@ -22,35 +22,23 @@ namespace {
 
 constexpr char VersionLine[] = "Quibra Ver 1.9\n";
 
-// Whether this build reads each picture format (libpng and libjpeg were found).
-#if QUIBRA_READS_PNG
-constexpr bool ReadsPng = true;
-#else
-constexpr bool ReadsPng = false;
-#endif
-#if QUIBRA_READS_JPEG
-constexpr bool ReadsJpeg = true;
-#else
-constexpr bool ReadsJpeg = false;
-#endif
-
 // What a file that is not the GIF the program reads is, from its first bytes: a line that says
 // what reads it (or which format this build left out: format left out), or null.
 const char* WhatItIs(const char* name, const Options& options, FileFormat format, const std::uint8_t* first,
                      std::size_t count, char* line, std::size_t room) {
     const bool gif89a = count >= 6 && std::memcmp(first, "GIF89a", 6) == 0;
+    const PictureFormat* picture = FindPictureFormat(format);
     if (gif89a && !options.gif89a) {
         std::snprintf(line, room, "%s is a GIF89a file: quibra --gif89a %s reads it (--modern for the full viewer)",
                       name, name);
-    } else if (format == FileFormat::Png || format == FileFormat::Jpeg) {
-        const char* kind = format == FileFormat::Png ? "PNG" : "JPEG";
-        if (format == FileFormat::Png ? ReadsPng : ReadsJpeg) {
+    } else if (picture != nullptr) {
+        if (picture->built) {
             std::snprintf(line, room,
                           "%s is a %s picture, not a GIF: quibra --formats %s reads it (--modern for the full viewer)",
-                          name, kind, name);
+                          name, picture->name, name);
         } else {
             std::snprintf(line, room, "%s is a %s picture, not a GIF: this quibra was built without %s support", name,
-                          kind, kind);
+                          picture->name, picture->name);
         }
     } else {
         return nullptr;
@@ -61,17 +49,17 @@ const char* WhatItIs(const char* name, const Options& options, FileFormat format
 // The signature: a GIF the options read goes on (sig holds it), a PNG or JPEG picture under
 // --formats is answered with its first bytes (known by its first bytes), and anything else is
 // the classic message (an empty standard input's with its own hint: empty standard input).
-FileFormat ReadKind(PictureSource& source, const Options& options, char sig[7], std::uint8_t first[8],
+FileFormat ReadKind(PictureSource& source, const Options& options, char sig[7], std::uint8_t first[SniffBytes],
                     std::size_t& count) {
     const bool read = ReadSignature(source.stream, sig);
     if (read && (std::strcmp(sig, "GIF87a") == 0 || (options.gif89a && std::strcmp(sig, "GIF89a") == 0))) {
         return FileFormat::Gif;
     }
-    // (the file is left here: two more bytes tell a PNG picture)
+    // (the file is left here: a few more bytes tell the other formats apart)
     std::memcpy(first, sig, 6);
-    count = read ? 6 + std::fread(first + 6, 1, 2, source.stream) : 0;
+    count = read ? 6 + std::fread(first + 6, 1, SniffBytes - 6, source.stream) : 0;
     const FileFormat format = SniffFormat(first, count);
-    if (options.formats && (format == FileFormat::Png || format == FileFormat::Jpeg)) return format;
+    if (options.formats && FindPictureFormat(format) != nullptr) return format;
     // Under --gif89a any GIF is read: a file that is none is no GIF at all.
     const char* message = options.gif89a ? "Not a GIF file...\n" : "Not an 87a GIF file...\n";
     if (source.whole != nullptr && source.whole->size() == 0) ErrorWithHint(message, "standard input is empty");
@@ -169,7 +157,7 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
     if (options.gif89a) HoldFrames(source, options, loaded);
 }
 
-// A PNG or JPEG picture: the whole file in memory, decoded within the limits of a GIF screen
+// A picture file of another format: the whole file in memory, decoded within the limits of a GIF screen
 // (65535 by 65535, and the machine's memory or the run's limit), a larger one refused before a
 // pixel is decoded (decompression bomb). The file's bytes go once it is decoded; the picture's
 // block stays (file's bytes held).
@@ -188,14 +176,14 @@ void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_
     }
     FormatLimits within;
     within.maxBytes = limits.pictureBytes;
-    FormatResult result = format == FileFormat::Png ? DecodePng(bytes->data(), bytes->size(), within)
-                                                    : DecodeJpeg(bytes->data(), bytes->size(), within);
+    const PictureFormat& kind = *FindPictureFormat(format);
+    FormatResult result = kind.decode(bytes->data(), bytes->size(), within);
     if (!result.ok()) {
         // the library's reason in one line, naming the file (picture refused)
         std::fprintf(stderr, "quibra: %s: %s\n", source.shownName, result.reason.c_str());
         throw ProgramEnd{1, result.reason};
     }
-    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", format == FileFormat::Png ? "PNG" : "JPEG",
+    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", kind.name,
                 unsigned{result.picture.width()}, unsigned{result.picture.height()});
     loaded.file = std::make_unique<FilePicture>(std::move(result.picture));
     loaded.picture = loaded.file.get();
@@ -235,7 +223,7 @@ void OpenPicture(const char* name, const FileBytes* input, PictureSource& source
 
 void LoadPicture(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
     char sig[7];
-    std::uint8_t first[8] = {};
+    std::uint8_t first[SniffBytes] = {};
     std::size_t count = 0;
     const FileFormat format = ReadKind(source, options, sig, first, count);
     if (format != FileFormat::Gif) {

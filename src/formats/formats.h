@@ -1,13 +1,15 @@
-// PNG and JPEG pictures decoded from bytes in memory into a block of four-byte pixels.
+// Picture files (PNG, JPEG, WebP, AVIF, HEIF, JPEG XL, TIFF) decoded from bytes in memory into a block of four-byte pixels.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-enum class FileFormat { Gif, Png, Jpeg, Unknown };
+enum class FileFormat { Gif, Png, Jpeg, Webp, Avif, Heif, Jxl, Tiff, Unknown };
 
-// What the file is, by its first bytes (never by its name).
+// What the file is, by its first bytes (never by its name). SniffBytes of them tell every
+// format apart; fewer tell all but AVIF from HEIF, whose brands follow the first twelve.
+constexpr std::size_t SniffBytes = 32;
 FileFormat SniffFormat(const std::uint8_t* bytes, std::size_t size);
 
 // opaque is 1, or 0 for a transparent pixel, whose red, green and blue are then 0.
@@ -76,3 +78,26 @@ FormatResult DecodePng(const std::uint8_t* data, std::size_t size, const FormatL
 // mirrored as its Exif orientation says. libjpeg's own memory (a progressive file's
 // coefficients) is held to limits.maxBytes as well.
 FormatResult DecodeJpeg(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+
+// The formats whose library is opened when a file of theirs is first decoded, so that a run that
+// reads none of them loads none: each decodes the whole file within the limits, the size checked
+// before a pixel is decoded (and given to the library as its own limit where it takes one),
+// and refuses in one line as the PNG and JPEG decoders do. A still picture, or the first frame of
+// an animation.
+FormatResult DecodeWebp(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+FormatResult DecodeAvif(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+FormatResult DecodeHeif(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+FormatResult DecodeJxl(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+FormatResult DecodeTiff(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+
+// Every picture format but GIF, as one row each: its name in messages ("PNG", "JPEG XL"), whether
+// this build reads it, and its decoder.
+struct PictureFormat {
+    FileFormat format;
+    const char* name;
+    bool built;
+    FormatResult (*decode)(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+};
+
+// The row of a format other than GIF, or null for GIF and Unknown.
+const PictureFormat* FindPictureFormat(FileFormat format);

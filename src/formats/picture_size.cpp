@@ -35,8 +35,27 @@ std::string PictureSizeRefusal(const char* format, std::uint64_t width, std::uin
     return {};
 }
 
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    }
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 FormatResult Refusal(std::string reason) {
     FormatResult result;
     result.reason = std::move(reason);
+    return result;
+}
+
+FormatResult AllocatePicture(const char* format, std::uint32_t width, std::uint32_t height) {
+    FormatResult result;
+    result.picture = FormatPicture::Allocate(width, height);
+    if (result.picture.empty()) {
+        result.reason = std::string(format) + " picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels: not enough memory";
+    }
     return result;
 }

@@ -15,5 +15,13 @@ std::string PictureSizeRefusal(const char* format, std::uint64_t width, std::uin
 // memory when that is 0.
 std::uint64_t PictureByteLimit(const FormatLimits& limits);
 
+// A library's message as one line of a refusal: control characters (its newlines among them)
+// as spaces, and no space at either end.
+std::string OneLine(std::string text);
+
 // A result with no picture and the reason.
 FormatResult Refusal(std::string reason);
+
+// A zero-filled picture of width x height for a decoder to fill, or the refusal that names the
+// size when the memory cannot be had ("WebP picture of 300 x 200 pixels: not enough memory").
+FormatResult AllocatePicture(const char* format, std::uint32_t width, std::uint32_t height);

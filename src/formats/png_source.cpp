@@ -1,5 +1,6 @@
 // Decodes a PNG file in memory with libpng, straight into the picture block.
 #include "formats.h"
+#include "opacity.h"
 #include "picture_size.h"
 
 #if !defined(QUIBRA_HAVE_PNG)
@@ -13,7 +14,6 @@ FormatResult DecodePng(const std::uint8_t*, std::size_t, const FormatLimits&) {
 #include <png.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -79,31 +79,6 @@ int ReadInfo(png_structp png, png_infop info) {
     if (png_get_rowbytes(png, info) != std::size_t{png_get_image_width(png, info)} * 4)
         png_error(png, "rows do not expand to four bytes a pixel");
     return passes;
-}
-
-// Alpha below 128 is transparent, and a transparent pixel has no colour; otherwise the
-// colour stays as stored. Where the machine keeps the last byte of a word as its top byte, a
-// pixel is taken as one word, which the compiler then handles many pixels a step: the byte
-// loop costs a 4096 x 4096 picture some 50 ms.
-void MarkOpacity(FormatPixel* pixel, std::uint32_t count) {
-    if constexpr (std::endian::native == std::endian::little) {
-        for (std::uint32_t x = 0; x < count; ++x) {
-            std::uint32_t word;
-            std::memcpy(&word, &pixel[x], sizeof word);
-            const std::uint32_t opaque = word >> 31;  // alpha's top bit
-            word = (word & (0x00ffffffu * opaque)) | opaque << 24;
-            std::memcpy(&pixel[x], &word, sizeof word);
-        }
-        return;
-    }
-    for (std::uint32_t x = 0; x < count; ++x) {
-        const std::uint8_t opaque = pixel[x].opaque >> 7;
-        const auto keep = static_cast<std::uint8_t>(0 - opaque);
-        pixel[x].red &= keep;
-        pixel[x].green &= keep;
-        pixel[x].blue &= keep;
-        pixel[x].opaque = opaque;
-    }
 }
 
 // Reads every row (each pass's pixels, when interlaced) into the picture. False when libpng

@@ -87,7 +87,7 @@ class Picture:
 
     @staticmethod
     def file(path):
-        """A PNG or JPEG picture as ImageMagick decodes it, in PATH.pam (8-bit RGBA): transparent
+        """A picture file as an independent decoder decodes it, in PATH.pam (8-bit RGBA): transparent
         where its alpha is below 128, and off the picture."""
         data = open(path + ".pam", "rb").read()
         header, body = data.split(b"ENDHDR\n", 1)
@@ -415,7 +415,7 @@ def session(fixture_name, stdin, gx=79, gy=24, colour=None, blocks=False, name=b
 
 
 def file_viewer(fixture, gx=79, gy=24, colour=None, blocks=False, name=b"input.gif", fit=True):
-    """The viewer of a --formats run on a PNG or JPEG fixture of tests/formats/data, and the
+    """The viewer of a --formats run on a picture fixture of tests/formats/data, and the
     report line before it: the picture file's kind and size."""
     picture = Picture.file(os.path.join(FORMATS_DATA, fixture))
     w, h = picture.width, picture.height
@@ -425,7 +425,9 @@ def file_viewer(fixture, gx=79, gy=24, colour=None, blocks=False, name=b"input.g
                                    sample=lambda x, y: rgb(picture.pixel(model.u16(x), model.u16(y))))
     viewer = FitViewer(canvas, picture, gx, gy, name, colour, blocks)
     viewer.fit = viewer.fit and fit
-    kind = b"PNG" if fixture.endswith(".png") else b"JPEG"
+    kinds = {".png": b"PNG", ".jpg": b"JPEG", ".webp": b"WebP", ".avif": b"AVIF", ".heic": b"HEIF",
+             ".jxl": b"JPEG XL", ".tif": b"TIFF"}
+    kind = kinds[os.path.splitext(fixture)[1]]
     return viewer, b'Signature = "%s", Width = %d, Height = %d\n' % (kind, w, h)
 
 

@@ -141,6 +141,15 @@ def main():
             ("--formats", "--fit", "--colour=256"), "256")
     formats("formats-jpeg-progressive-fit-keys", "progressive.jpg", b"v\nf\nq", 30, 10,
             ("--gif89a", "--fit", "--keys", "--formats"))
+    # WebP, AVIF, HEIF, JPEG XL and TIFF, each as its format's own decoder decodes it: the whole
+    # picture in colour, transparency in half blocks where the format has it
+    for fixture, colour in (("lossy.webp", "24bit"), ("animated.webp", "256"), ("lossless.avif", "24bit"),
+                            ("opaque.heic", "256"), ("lossless.jxl", "24bit"), ("rgb.tif", "256")):
+        formats("formats-" + fixture.replace(".", "-") + "-in-colour", fixture, b"v\nf\n", 20, 8,
+                ("--formats", "--fit", f"--colour={colour}"), colour)
+    for fixture in ("alpha.webp", "alpha.avif", "alpha.jxl"):
+        formats("formats-" + fixture.replace(".", "-") + "-transparency-in-half-blocks", fixture, b"v\nf\n", 30, 10,
+                ("--formats", "--fit", "--colour=24bit", "--blocks"), "24bit", True, {"LC_ALL": "C.UTF-8"})
 
 
 main()

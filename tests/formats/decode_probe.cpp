@@ -1,5 +1,5 @@
 // Decodes one file with the formats module alone and says what came of it:
-// "PNG 32 x 24" on success, or "refused: REASON" (status 1). With --time, the decode's
+// "PNG 32 x 24" (or "WebP 37 x 23", ...) on success, or "refused: REASON" (status 1). With --time, the decode's
 // wall-clock time follows, and how far the process's peak memory rose over the decode
 // (the file's bytes, read before, are not counted).
 #include <sys/resource.h>
@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     const FileFormat format = SniffFormat(bytes.data(), bytes.size());
+    const PictureFormat* kind = FindPictureFormat(format);
     FormatResult result;
-    if (format == FileFormat::Png) result = DecodePng(bytes.data(), bytes.size(), FormatLimits{});
-    else if (format == FileFormat::Jpeg) result = DecodeJpeg(bytes.data(), bytes.size(), FormatLimits{});
-    else result.reason = "neither a PNG nor a JPEG file";
+    if (kind != nullptr) result = kind->decode(bytes.data(), bytes.size(), FormatLimits{});
+    else result.reason = "not a picture file of a format other than GIF";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         std::printf("refused: %s\n", result.reason.c_str());
         return 1;
     }
-    std::printf("%s %u x %u", format == FileFormat::Png ? "PNG" : "JPEG", result.picture.width(), result.picture.height());
+    std::printf("%s %u x %u", kind->name, result.picture.width(), result.picture.height());
     if (timed) std::printf(" in %.3f s, peak memory up %.1f MiB", seconds, (after.ru_maxrss - before.ru_maxrss) / 1024.0);
     std::printf("\n");
     return 0;

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The decoders built without libpng and libjpeg, on a machine that has them:
+# The decoders built without any of their libraries, on a machine that has them:
 # without_libraries.sh SOURCE BUILD CXX GENERATOR
 #
 # Configures a fresh build folder with both turned off, checks that configuring says so,
@@ -21,10 +21,15 @@ fail() {
 
 # (built without optimisation: this build is only run on a few small files)
 cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug \
-    -DQUIBRA_WITHOUT_PNG=ON -DQUIBRA_WITHOUT_JPEG=ON > "$build/configure.log" 2>&1 ||
+    -DQUIBRA_WITHOUT_PNG=ON -DQUIBRA_WITHOUT_JPEG=ON -DQUIBRA_WITHOUT_WEBP=ON -DQUIBRA_WITHOUT_AVIF=ON \
+    -DQUIBRA_WITHOUT_HEIF=ON -DQUIBRA_WITHOUT_JXL=ON -DQUIBRA_WITHOUT_TIFF=ON > "$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; fail "configuring failed"; }
 grep -q 'quibra: built without libpng.*PNG files will not be read' "$build/configure.log" || fail "configuring did not say PNG was left out"
 grep -q 'quibra: built without libjpeg.*JPEG files will not be read' "$build/configure.log" || fail "configuring did not say JPEG was left out"
+for format in WEBP AVIF HEIF JXL TIFF; do
+    grep -q "quibra: built without lib.* (QUIBRA_WITHOUT_$format), $format files will not be read" "$build/configure.log" ||
+        fail "configuring did not say $format was left out"
+done
 
 cmake --build "$build" --target quibra_formats > "$build/build.log" 2>&1 || { cat "$build/build.log"; fail "building failed"; }
 library=$(find "$build" -name libquibra_formats.a | head -n 1)
@@ -43,6 +48,10 @@ jpeg=$("$build/decode_probe" "$source/tests/formats/data/baseline.jpg") || statu
 [ "$status" -eq 1 ] && [ "$jpeg" = "refused: this quibra was built without JPEG support" ] || fail "JPEG gave status $status: $jpeg"
 echo "$png"
 echo "$jpeg"
+status=0
+webp=$("$build/decode_probe" "$source/tests/formats/data/lossless.webp") || status=$?
+[ "$status" -eq 1 ] && [ "$webp" = "refused: this quibra was built without WebP support" ] || fail "WebP gave status $status: $webp"
+echo "$webp"
 
 cmake --build "$build" --target quibra > "$build/build-program.log" 2>&1 ||
     { cat "$build/build-program.log"; fail "building the program failed"; }
@@ -66,4 +75,6 @@ check() {
 check a.png --formats "" "quibra: a.png: this quibra was built without PNG support"
 check b.jpg --modern "" "quibra: b.jpg: this quibra was built without JPEG support"
 check a.png "" "Not an 87a GIF file..." "quibra: a.png is a PNG picture, not a GIF: this quibra was built without PNG support"
-echo "the program: a GIF shown, a PNG and a JPEG named as left out"
+cp "$source/tests/formats/data/lossless.jxl" "$work/c.jxl"
+check c.jxl --formats "" "quibra: c.jxl: this quibra was built without JPEG XL support"
+echo "the program: a GIF shown, a PNG, a JPEG and a JPEG XL file named as left out"

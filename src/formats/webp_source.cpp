@@ -1,0 +1,104 @@
+// Decodes a WebP file in memory with libwebp, opened when the first WebP file is read: a still
+// picture straight into the picture block, an animation's first frame through its demuxer.
+#include "formats.h"
+#include "library.h"
+#include "opacity.h"
+#include "picture_size.h"
+
+#if !defined(QUIBRA_HAVE_WEBP)
+
+FormatResult DecodeWebp(const std::uint8_t*, std::size_t, const FormatLimits&) {
+    return Refusal("this quibra was built without WebP support");
+}
+
+#else
+
+#include <cstring>
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+namespace {
+
+struct WebpLibrary {
+    decltype(&WebPGetFeaturesInternal) getFeatures = nullptr;
+    decltype(&WebPDecodeRGBAInto) decodeInto = nullptr;
+};
+
+struct WebpAnimationLibrary {
+    decltype(&WebPAnimDecoderOptionsInitInternal) initOptions = nullptr;
+    decltype(&WebPAnimDecoderNewInternal) create = nullptr;
+    decltype(&WebPAnimDecoderGetNext) next = nullptr;
+    decltype(&WebPAnimDecoderDelete) destroy = nullptr;
+};
+
+bool Open(WebpLibrary& lib, std::string& why) {
+    void* so = OpenLibrary(QUIBRA_SONAME_WEBP, why);
+    return so != nullptr && FindSymbol(so, QUIBRA_SONAME_WEBP, "WebPGetFeaturesInternal", lib.getFeatures, why) &&
+           FindSymbol(so, QUIBRA_SONAME_WEBP, "WebPDecodeRGBAInto", lib.decodeInto, why);
+}
+
+bool Open(WebpAnimationLibrary& lib, std::string& why) {
+    void* so = OpenLibrary(QUIBRA_SONAME_WEBPDEMUX, why);
+    return so != nullptr &&
+           FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderOptionsInitInternal", lib.initOptions, why) &&
+           FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderNewInternal", lib.create, why) &&
+           FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderGetNext", lib.next, why) &&
+           FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderDelete", lib.destroy, why);
+}
+
+// An animation's first frame, composed on its canvas as the demuxer draws it.
+FormatResult FirstFrame(const std::uint8_t* data, std::size_t size, FormatResult result) {
+    WebpAnimationLibrary lib;
+    std::string why;
+    if (!Open(lib, why)) return Refusal("WebP file: " + why);
+    WebPAnimDecoderOptions options;
+    if (!lib.initOptions(&options, WEBP_DEMUX_ABI_VERSION)) return Refusal("WebP file: libwebp could not start");
+    options.color_mode = MODE_RGBA;
+    options.use_threads = 0;
+    const WebPData bytes{data, size};
+    WebPAnimDecoder* decoder = lib.create(&bytes, &options, WEBP_DEMUX_ABI_VERSION);
+    if (decoder == nullptr) return Refusal("WebP file: the animation cannot be read");
+    std::uint8_t* frame = nullptr;
+    int timestamp = 0;
+    const bool got = lib.next(decoder, &frame, &timestamp) != 0;
+    if (got) {
+        const std::uint64_t bytesInPicture = std::uint64_t{result.picture.width()} * result.picture.height() * 4;
+        std::memcpy(result.picture.pixels(), frame, static_cast<std::size_t>(bytesInPicture));
+    }
+    lib.destroy(decoder);
+    if (!got) return Refusal("WebP file: the first frame's data is damaged");
+    return result;
+}
+
+}  // namespace
+
+FormatResult DecodeWebp(const std::uint8_t* data, std::size_t size, const FormatLimits& limits) {
+    WebpLibrary lib;
+    std::string why;
+    if (!Open(lib, why)) return Refusal("WebP file: " + why);
+    WebPBitstreamFeatures features;
+    const VP8StatusCode status = lib.getFeatures(data, size, &features, WEBP_DECODER_ABI_VERSION);
+    if (status == VP8_STATUS_NOT_ENOUGH_DATA) return Refusal("WebP file: the file ends before the picture does");
+    if (status != VP8_STATUS_OK) return Refusal("WebP file: not a picture libwebp reads");
+    // The size comes from the headers, before any pixel is decoded (decompression bomb).
+    std::string refusal = PictureSizeRefusal("WebP", static_cast<std::uint32_t>(features.width),
+                                             static_cast<std::uint32_t>(features.height), limits);
+    if (!refusal.empty()) return Refusal(std::move(refusal));
+    FormatResult result = AllocatePicture("WebP", static_cast<std::uint32_t>(features.width),
+                                          static_cast<std::uint32_t>(features.height));
+    if (!result.reason.empty()) return result;
+    FormatPicture& picture = result.picture;
+    const std::uint64_t count = std::uint64_t{picture.width()} * picture.height();
+    if (features.has_animation) {
+        result = FirstFrame(data, size, std::move(result));
+        if (!result.ok()) return result;
+    } else if (lib.decodeInto(data, size, reinterpret_cast<std::uint8_t*>(picture.pixels()),
+                              static_cast<std::size_t>(count * 4), static_cast<int>(picture.width() * 4)) == nullptr) {
+        return Refusal("WebP file: the picture's data is damaged or cut short");
+    }
+    MarkOpacity(result.picture.pixels(), count);
+    return result;
+}
+
+#endif
