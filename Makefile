@@ -77,9 +77,13 @@ sanitize:
 	@cd build-sanitize && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
-# Each libFuzzer harness (clang) for FUZZ_SECONDS seconds, 60 by default, one after another.
+# Each libFuzzer harness (clang) for FUZZ_SECONDS seconds, 60 by default, one after another; the
+# harnesses of the formats whose library is opened at run time, those this build reads, for
+# FORMAT_FUZZ_SECONDS each (most of their work is the libraries' own, which are not instrumented).
 FUZZ_SECONDS ?= 60
+FORMAT_FUZZ_SECONDS ?= $(FUZZ_SECONDS)
 FUZZERS := fuzz_quibra fuzz_decoders fuzz_picture_files
+FORMAT_FUZZERS := fuzz_webp fuzz_avif fuzz_heif fuzz_jxl fuzz_tiff
 fuzz:
 	@tools/needs.sh --install fuzz
 	@CXX=clang++ $(MAKE) fuzz-configure
@@ -87,6 +91,11 @@ fuzz:
 	@for f in $(FUZZERS); do \
 	    echo "fuzzing with $$f for $(FUZZ_SECONDS) s"; \
 	    FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run.sh build-fuzz/$$f build-fuzz/run-$$f || exit 1; \
+	done
+	@for f in $(FORMAT_FUZZERS); do \
+	    [ -x build-fuzz/$$f ] || { echo "$$f: not built (its format's library was not found)"; continue; }; \
+	    echo "fuzzing with $$f for $(FORMAT_FUZZ_SECONDS) s"; \
+	    FUZZ_SECONDS=$(FORMAT_FUZZ_SECONDS) tests/fuzz/run.sh build-fuzz/$$f build-fuzz/run-$$f || exit 1; \
 	done
 
 .PHONY: fuzz-configure

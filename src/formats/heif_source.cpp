@@ -14,6 +14,7 @@ FormatResult DecodeHeif(const std::uint8_t*, std::size_t, const FormatLimits&) {
 #else
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <libheif/heif.h>
@@ -80,8 +81,12 @@ FormatResult Copy(const HeifLibrary& lib, const heif_image* image, const FormatL
 
 FormatResult DecodeWith(const HeifLibrary& lib, heif_context* context, const std::uint8_t* data, std::size_t size,
                         const FormatLimits& limits) {
-    // The library's own bound on a side, before it reads the picture (decompression bomb).
-    lib.sizeLimit(context, static_cast<int>(std::min<std::uint32_t>(limits.maxSide, 0x7fffffff)));
+    // The library's own bound before it reads the picture (decompression bomb): it refuses a
+    // picture of more pixels than the square of this, so the side of the largest square the
+    // memory allowed holds, and no more than the longest side allowed.
+    const std::uint64_t pixels = PictureByteLimit(limits) / sizeof(FormatPixel);
+    const auto side = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(pixels)));
+    lib.sizeLimit(context, static_cast<int>(std::min<std::uint64_t>({side, limits.maxSide, 0x7fffffff})));
     heif_error error = lib.read(context, data, size, nullptr);
     if (error.code != heif_error_Ok) return Failure(error);
     heif_image_handle* handle = nullptr;

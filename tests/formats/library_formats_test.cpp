@@ -75,10 +75,17 @@ TEST_P(LibraryFixture, RefusesPastTheLimitsAndCutShort) {
     const ExpectedPixels expected = ReadExpected(c.file);
     const std::string size = std::to_string(expected.width) + " x " + std::to_string(expected.height);
     const FormatLimits small{65535, 1000};
-    EXPECT_EQ(format->decode(bytes.data(), bytes.size(), small).reason,
-              std::string(format->name) + " picture of " + size + " pixels needs " +
-                  std::to_string(expected.width * expected.height * 4) + " bytes, more than the 1000 bytes allowed")
-        << c.file;
+    const std::string refusal = format->decode(bytes.data(), bytes.size(), small).reason;
+    if (c.format == FileFormat::Heif) {
+        // libheif is given the limit as the side of a square, and refuses by its coded size first
+        EXPECT_EQ(refusal.rfind("HEIF file: Memory allocation error: Security limit exceeded: Image size ", 0), 0u)
+            << refusal;
+    } else {
+        EXPECT_EQ(refusal, std::string(format->name) + " picture of " + size + " pixels needs " +
+                               std::to_string(expected.width * expected.height * 4) +
+                               " bytes, more than the 1000 bytes allowed")
+            << c.file;
+    }
     const FormatLimits narrow{16, 0};
     EXPECT_EQ(format->decode(bytes.data(), bytes.size(), narrow).reason.find(format->name), 0u) << c.file;
     for (const std::size_t keep : {std::size_t{0}, std::size_t{7}, bytes.size() / 2, bytes.size() - 1}) {
