@@ -37,6 +37,11 @@ header() {
     [ -f "/usr/include/$1" ] || [ -f "/usr/local/include/$1" ]
 }
 
+# A library that pkg-config knows (the formats opened at run time are found through it).
+module() {
+    have pkg-config && pkg-config --exists "$1"
+}
+
 gtest() {
     installed libgtest-dev || [ -f /usr/include/gtest/gtest.h ] || [ -f /usr/local/include/gtest/gtest.h ]
 }
@@ -84,7 +89,13 @@ check() {
             formats)
                 # (CMake's finders for libpng and libjpeg look for the files themselves: no pkg-config)
                 need libpng-dev header png.h
-                need libjpeg62-turbo-dev header jpeglib.h ;;
+                need libjpeg62-turbo-dev header jpeglib.h
+                need pkg-config have pkg-config
+                need libwebp-dev module libwebpdemux
+                need libavif-dev module libavif
+                need libheif-dev module libheif
+                need libjxl-dev module libjxl
+                need libtiff-dev module libtiff-4 ;;
             test)
                 check run formats sanitize fuzz deb
                 need libgtest-dev gtest

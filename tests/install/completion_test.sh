@@ -7,7 +7,7 @@ source "$1" || { echo "cannot source $1"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-touch a.gif b.GIF c.txt -- --odd.gif 'with space.gif' d.png e.JPG f.jpeg
+touch a.gif b.GIF c.txt -- --odd.gif 'with space.gif' d.png e.JPG f.jpeg g.webp h.AVIF i.heic j.HEIF k.jxl l.tif m.tiff n.mp4
 mkdir pictures
 
 failed=0
@@ -32,7 +32,7 @@ expect() {
 nl=$'\n'
 all="--gif89a$nl--fit$nl--keys$nl--colour$nl--colour=256$nl--colour=24bit$nl--blocks$nl--fill$nl--symbols=half$nl--symbols=quadrant$nl--symbols=block$nl--symbols=sextant$nl--formats$nl--no-mouse$nl--modern$nl--help$nl--version$nl--"
 gifs="a.gif${nl}b.GIF$nl--odd.gif${nl}with space.gif${nl}pictures"
-pictures="$gifs${nl}d.png${nl}e.JPG${nl}f.jpeg"
+pictures="$gifs${nl}d.png${nl}e.JPG${nl}f.jpeg${nl}g.webp${nl}h.AVIF${nl}i.heic${nl}j.HEIF${nl}k.jxl${nl}l.tif${nl}m.tiff"
 
 expect "quibra -" "$all"
 expect "quibra --" "$all"
@@ -63,7 +63,7 @@ expect "quibra a.gif " ""
 expect "quibra a.gif --f" ""
 expect "quibra --fit a.gif 79 " ""
 expect "quibra -- --odd.gif " ""
-# PNG and JPEG files under --formats and --modern; after an option, more names, unless a size
+# the other formats' files under --formats and --modern; after an option, more names, unless a size
 expect "quibra --formats " "$pictures"
 expect "quibra --modern a.gif " "$pictures"
 expect "quibra --fit a.gif " "$gifs"
