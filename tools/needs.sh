@@ -1,8 +1,9 @@
 #!/bin/sh
 # What a make target needs from the system: needs.sh [--install] [--optional] TARGET...
 #
-# TARGET is run, formats, test, sanitize, fuzz, deb or bench-quality. Whatever is missing is named by its Debian
-# package. With --install, as root on a machine with apt-get, the missing packages are
+# TARGET is run, formats, test, sanitize, fuzz, deb, bench-quality or terminals (real terminals on a
+# virtual X screen, and what drives and photographs them). Whatever is missing is named by its
+# Debian package. With --install, as root on a machine with apt-get, the missing packages are
 # installed (one apt-get update, then one install, without questions); otherwise the script
 # prints the apt-get install line to run and fails. With --optional, what cannot be installed
 # is only named, and the script succeeds: the build goes on without it (formats: the program
@@ -106,6 +107,17 @@ check() {
                 need python3-numpy python_module numpy
                 need python3-pil python_module PIL
                 need python3-pyte python_module pyte
+                need fonts-dejavu-core installed fonts-dejavu-core
+                # decoders of the pixel encoders' output, independent of them
+                need libsixel-bin have sixel2png
+                need imagemagick have /usr/bin/convert ;;
+            terminals)
+                need xvfb have Xvfb
+                need xterm have xterm
+                need kitty have kitty
+                need mlterm have mlterm
+                need xdotool have xdotool
+                need x11-apps have xwd
                 need fonts-dejavu-core installed fonts-dejavu-core ;;
             sanitize)
                 check run ;;
