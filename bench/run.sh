@@ -1,6 +1,6 @@
 #!/bin/sh
-# The benchmarks: decoders on the pictures of make_inputs.sh, then whole processes, then the
-# picture quality of quibra --modern beside its peers. run.sh BUILD_DIR
+# The benchmarks: decoders on the pictures of make_inputs.sh, then whole processes, the pixel
+# encoders, then the picture quality of quibra --modern beside its peers. run.sh BUILD_DIR
 # With BENCH_BASELINE=<commit> in the environment, the program of that commit is built too, and
 # the whole-process times of both are printed side by side.
 set -eu
@@ -59,6 +59,8 @@ echo
 echo "the peak memory of a whole animation played in order and stepped back through"
 "$build/bench/bench_animation_walk" 1000 1920 1080 64
 "$build/bench/bench_animation_walk" 500 640 480 0
+echo
+"$here/pixels/run.sh" "$build"
 echo
 echo "picture quality (load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors)"
 if "$here/../tools/needs.sh" bench-quality > "$build/quality-needs.txt" 2>&1; then

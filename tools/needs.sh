@@ -110,7 +110,10 @@ check() {
                 need fonts-dejavu-core installed fonts-dejavu-core
                 # decoders of the pixel encoders' output, independent of them
                 need libsixel-bin have sixel2png
-                need imagemagick have /usr/bin/convert ;;
+                need imagemagick have /usr/bin/convert
+                # the multiplexers whose passthrough the pixel encoders write
+                need tmux have tmux
+                need screen have screen ;;
             terminals)
                 need xvfb have Xvfb
                 need xterm have xterm

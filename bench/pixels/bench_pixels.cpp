@@ -117,7 +117,8 @@ int Speed(const char* path) {
     const FormatPicture& picture = decoded.picture;
     std::printf("%s, %u x %u: decoded (libjpeg, whole) in %.1f ms\n", path, picture.width(), picture.height(),
                 decode_ms);
-    std::printf("%-9s %-11s %-8s %9s %11s %12s\n", "cells", "view", "output", "view ms", "encode ms", "bytes");
+    std::printf("%-9s %-11s %-8s %9s %11s %12s %12s\n", "cells", "view", "output", "view ms", "encode ms",
+                "file to out", "bytes");
     const CellSize cell{10, 20};
     for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{160, 48}}) {
         // the text area less the status line's row, and the picture in it at its own shape
@@ -138,7 +139,8 @@ int Speed(const char* path) {
                 out.clear();
                 encode(out);
             });
-            std::printf("%-9s %-11s %-8s %9.1f %11.1f %12zu\n", cells_text, view_text, name, view_ms, ms, out.size());
+            std::printf("%-9s %-11s %-8s %9.1f %11.1f %9.1f ms %12zu\n", cells_text, view_text, name, view_ms, ms,
+                        decode_ms + view_ms + ms, out.size());
         };
         report("sixel", [&](std::string& out) {
             SixelCanvas canvas(cell, Passthrough::None, SixelSettings{});

@@ -46,6 +46,7 @@ std::vector<std::uint8_t> Packed(const PixelView& view, bool opaque) {
 }  // namespace
 
 void AppendKittySend(const PixelView& view, std::uint32_t id, Passthrough through, std::string& out) {
+    // partial alpha goes as it is: RGB only when every pixel is wholly opaque
     const bool opaque = Opaque(view);
     std::vector<std::uint8_t> data = Packed(view, opaque);
     bool compressed = false;
@@ -97,7 +98,7 @@ void KittyCanvas::Command(const char* text, std::string& out) {
 
 std::uint32_t KittyCanvas::Send(const PixelView& picture, std::string& out) {
     const std::uint32_t id = next_id_;
-    next_id_ = next_id_ == 0xFFFFFFFFu ? 1 : next_id_ + 1;
+    next_id_ = next_id_ == 0xFFFFFFFFu ? 1 : next_id_ + 1;  // id wrap: 0 is no id
     PixelView cut = picture;
     cut.width = std::clamp(picture.width, 0, settings_.largest.width);
     cut.height = std::clamp(picture.height, 0, settings_.largest.height);
@@ -138,7 +139,7 @@ void KittyCanvas::Unshow(std::string& out) {
 }
 
 void KittyCanvas::Draw(const PixelView& view, CellPlace at, std::string& out) {
-    if (view.width <= 0 || view.height <= 0) return;
+    if (view.width <= 0 || view.height <= 0) return;  // empty view
     const std::uint32_t id = Send(view, out);
     Place(id, nullptr, at, nullptr, out);
     shown_was_drawn_ = true;

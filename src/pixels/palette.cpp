@@ -273,6 +273,7 @@ bool IndexOwnColours(const PixelView& view, std::int32_t colours, IndexedView& o
     for (std::int32_t y = 0; y < view.height; ++y) {
         const std::uint8_t* p = view.Row(y);
         for (std::int32_t x = 0; x < view.width; ++x, p += 4) {
+            // partial alpha: only alpha 0 leaves a pixel undrawn
             if (p[3] == 0) {
                 *to++ = kTransparentIndex;
                 continue;

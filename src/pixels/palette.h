@@ -15,7 +15,7 @@ struct PaletteColour {
 
 // The index of a transparent pixel.
 constexpr std::uint16_t kTransparentIndex = 0xFFFF;
-// The most colours a palette holds, whatever more the terminal offers.
+// The most colours a palette holds, whatever more the terminal offers (register cap).
 constexpr std::int32_t kMostPaletteColours = 1024;
 
 // width x height indices, row after row, into palette (or kTransparentIndex).

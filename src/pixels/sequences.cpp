@@ -33,7 +33,7 @@ void AppendThrough(Passthrough through, std::string_view sequence, std::string& 
                     const bool ends_string = sequence[end] == kEsc && end + 1 < sequence.size() &&
                                              sequence[end + 1] == '\\';
                     ++end;
-                    // an ESC before a backslash ends its chunk, so that the pair is split by the
+                    // screen's string end: an ESC before a backslash ends its chunk, so that the pair is split by the
                     // chunk's own end and screen passes both bytes on
                     if (ends_string) break;
                 }

@@ -32,10 +32,11 @@ void AppendRun(char sixel, std::uint32_t count, std::string& out) {
 }  // namespace
 
 void IndexForSixel(const PixelView& view, const SixelSettings& settings, IndexedView& out) {
+    // register cap: at least one register, at most the palette's largest
     const std::int32_t registers = std::clamp(settings.registers, 1, kMostPaletteColours);
     if (IndexOwnColours(view, registers, out)) return;
     std::vector<PaletteColour> palette = MakePalette(view, registers, settings.method);
-    // the palette as the terminal will show it, so that the pixels' nearest and the error diffused
+    // sixel precision: the palette as the terminal will show it, so that the pixels' nearest and the error diffused
     // are those of the colours drawn
     for (PaletteColour& c : palette)
         c = PaletteColour{SixelShown(SixelPercent(c.red)), SixelShown(SixelPercent(c.green)),
@@ -116,6 +117,7 @@ SixelCanvas::SixelCanvas(CellSize cell, Passthrough through, const SixelSettings
     : PixelCanvas(cell, through), settings_(settings) {}
 
 void SixelCanvas::Draw(const PixelView& view, CellPlace at, std::string& out) {
+    // sixel cut: the right and the bottom past the largest sixel go; an empty view writes nothing
     PixelView cut = view;
     cut.width = std::min(view.width, settings_.largest.width);
     cut.height = std::min(view.height, settings_.largest.height);
@@ -142,6 +144,7 @@ void SixelCanvas::Clear(std::string& out) {
 
 CellSpan SixelCanvas::Cells(std::int32_t width, std::int32_t height) const {
     const std::int32_t w = std::min(width, settings_.largest.width);
+    // whole bands: the terminal may move the cursor by the last band's six rows
     const std::int32_t h = (std::min(height, settings_.largest.height) + 5) / 6 * 6;
     const std::int32_t cw = std::max(cell_.width, 1), ch = std::max(cell_.height, 1);
     return CellSpan{(w + cw - 1) / cw, (h + ch - 1) / ch, 1};

@@ -161,6 +161,34 @@ TEST(Sixel, NothingFromThePictureButSixelData) {
     }
 }
 
+TEST(Sixel, EdgesOfItsInput) {
+    // register cap: no fewer than 1 register, no more than 1024
+    Pixels p(40, 40);
+    for (std::int32_t y = 0; y < 40; ++y)
+        for (std::int32_t x = 0; x < 40; ++x)
+            p.Set(x, y, static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 6),
+                  static_cast<std::uint8_t>((x * 40 + y * 8) % 256));
+    IndexedView indexed;
+    SixelSettings none;
+    none.registers = 0;
+    IndexForSixel(p.View(), none, indexed);
+    EXPECT_EQ(indexed.palette.size(), 1u);
+    SixelSettings many;
+    many.registers = 5000;
+    IndexForSixel(p.View(), many, indexed);
+    EXPECT_EQ(indexed.palette.size(), 1024u);
+    // partial alpha: sixel draws a pixel of alpha 1 with its own colour
+    Pixels faint(1, 1);
+    faint.Set(0, 0, 255, 255, 255, 1);
+    EXPECT_EQ(Sixel(faint), "\x1bP0;1;0q\"1;1;1;1#0;2;100;100;100#0@\x1b\\");
+    // empty view: nothing is written, and nothing is left to clear
+    SixelCanvas canvas(CellSize{10, 20}, Passthrough::None, SixelSettings{});
+    std::string out;
+    canvas.Draw(PixelView{p.rgba.data(), 0, 40, 160}, CellPlace{0, 0}, out);
+    canvas.Clear(out);
+    EXPECT_EQ(out, "");
+}
+
 TEST(Palette, RefinementNeverAddsErrorAndDiffusionKeepsTheMean) {
     std::mt19937 random(11);
     Pixels p(64, 48);
@@ -265,6 +293,24 @@ TEST(Kitty, ATransparentPixelSendsAlphaAndPlacementsReplaceEachOther) {
     EXPECT_EQ(canvas.Cells(25, 41).columns, 3);
     EXPECT_EQ(canvas.Cells(25, 41).rows, 3);
     EXPECT_EQ(canvas.Cells(25, 41).rows_below, 0);
+}
+
+TEST(Kitty, EdgesOfItsInput) {
+    Pixels p(1, 1);
+    p.Set(0, 0, 9, 9, 9, 128);
+    // partial alpha: the alpha goes as it is
+    std::string out;
+    AppendKittySend(p.View(), 1, Passthrough::None, out);
+    EXPECT_NE(out.find("f=32"), std::string::npos);
+    // id wrap: after the last id comes 1, never 0
+    KittyCanvas canvas(CellSize{10, 20}, Passthrough::None, KittySettings{0xFFFFFFFFu, {100, 100}});
+    EXPECT_EQ(canvas.Send(p.View(), out), 0xFFFFFFFFu);
+    EXPECT_EQ(canvas.Send(p.View(), out), 1u);
+    // empty view: nothing is written
+    out.clear();
+    canvas.Draw(PixelView{p.rgba.data(), 1, 0, 4}, CellPlace{0, 0}, out);
+    canvas.Clear(out);
+    EXPECT_EQ(out, "");
 }
 
 TEST(Passthrough, TmuxDoublesEveryEscapeAndScreenSplitsBeforeTheEnd) {
