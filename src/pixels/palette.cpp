@@ -157,13 +157,59 @@ std::vector<PaletteColour> MedianCut(std::vector<Bin>& bins, std::int32_t colour
     return palette;
 }
 
-inline float Distance(const Bin& b, const float* centre) {
-    const float dr = b.red - centre[0], dg = b.green - centre[1], db = b.blue - centre[2];
-    return dr * dr + dg * dg + db * db;
-}
+// The nearest of a set of colours, searched from the one nearest in green outwards both ways,
+// each way stopping where the green alone is farther than the best found.
+class NearestColour {
+public:
+    void Set(const float* colours, std::size_t count) {
+        entries_.resize(count);
+        for (std::size_t j = 0; j < count; ++j)
+            entries_[j] = Entry{colours[j * 3 + 1], colours[j * 3], colours[j * 3 + 2], static_cast<std::uint32_t>(j)};
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.green < b.green; });
+        greens_.resize(count);
+        for (std::size_t j = 0; j < count; ++j) greens_[j] = entries_[j].green;
+    }
+    std::uint32_t Nearest(float red, float green, float blue) const {
+        const std::size_t n = entries_.size();
+        std::size_t up = static_cast<std::size_t>(std::lower_bound(greens_.begin(), greens_.end(), green) - greens_.begin());
+        std::size_t down = up;  // the next to look at below is down - 1
+        float best = 1e30f;
+        std::uint32_t at = 0;
+        auto look = [&](const Entry& e) {
+            const float dr = e.red - red, dg = e.green - green, db = e.blue - blue;
+            const float d = dr * dr + dg * dg + db * db;
+            if (d < best || (d == best && e.index < at)) {
+                best = d;
+                at = e.index;
+            }
+        };
+        while (up < n || down > 0) {
+            if (up < n) {
+                const float dg = entries_[up].green - green;
+                if (dg * dg > best) up = n;
+                else look(entries_[up++]);
+            }
+            if (down > 0) {
+                const float dg = green - entries_[down - 1].green;
+                if (dg * dg > best) down = 0;
+                else look(entries_[--down]);
+            }
+        }
+        return at;
+    }
 
-// Lloyd's k-means over the bins, weighted by their counts, from the palette given; a centre is
-// compared only where the triangle inequality leaves it a chance (from the last nearest one).
+private:
+    struct Entry {
+        float green;
+        float red;
+        float blue;
+        std::uint32_t index;
+    };
+    std::vector<Entry> entries_;
+    std::vector<float> greens_;
+};
+
+// Lloyd's k-means over the bins, weighted by their counts, from the palette given.
 void Refine(const std::vector<Bin>& bins, std::vector<PaletteColour>& palette) {
     constexpr int kRounds = 8;
     const std::size_t k = palette.size();
@@ -173,38 +219,18 @@ void Refine(const std::vector<Bin>& bins, std::vector<PaletteColour>& palette) {
         centres[j * 3 + 1] = palette[j].green;
         centres[j * 3 + 2] = palette[j].blue;
     }
-    std::vector<std::uint32_t> nearest(bins.size(), 0);
-    std::vector<float> between(k * k);
+    std::vector<std::uint32_t> nearest(bins.size(), 0xFFFFFFFFu);
     std::vector<double> sums(k * 4);
+    NearestColour search;
     for (int round = 0; round < kRounds; ++round) {
-        for (std::size_t a = 0; a < k; ++a)
-            for (std::size_t b = 0; b < k; ++b) {
-                const float* p = &centres[a * 3];
-                const float* q = &centres[b * 3];
-                const float dr = p[0] - q[0], dg = p[1] - q[1], db = p[2] - q[2];
-                between[a * k + b] = dr * dr + dg * dg + db * db;
-            }
+        search.Set(centres.data(), k);
         bool moved = false;
         for (std::size_t i = 0; i < bins.size(); ++i) {
-            std::uint32_t best = nearest[i];
-            float best_distance = Distance(bins[i], &centres[best * 3]);
-            const float* from = &between[best * k];
-            const std::uint32_t start = best;
-            const float start_distance = best_distance;
-            for (std::uint32_t j = 0; j < k; ++j) {
-                // |bin - j| >= |start - j| - |bin - start|: j is no nearer than start when it lies
-                // twice the bin's distance from start
-                if (j == start || from[j] >= 4 * start_distance) continue;
-                const float d = Distance(bins[i], &centres[j * 3]);
-                if (d < best_distance) {
-                    best_distance = d;
-                    best = j;
-                }
-            }
+            const std::uint32_t best = search.Nearest(bins[i].red, bins[i].green, bins[i].blue);
             if (best != nearest[i]) moved = true;
             nearest[i] = best;
         }
-        if (!moved && round > 0) break;
+        if (!moved) break;
         std::fill(sums.begin(), sums.end(), 0.0);
         for (std::size_t i = 0; i < bins.size(); ++i) {
             double* s = &sums[nearest[i] * 4];
@@ -229,32 +255,29 @@ void Refine(const std::vector<Bin>& bins, std::vector<PaletteColour>& palette) {
 // each such cell (at the cell's centre) as it is met.
 class NearestTable {
 public:
-    explicit NearestTable(const std::vector<PaletteColour>& palette)
-        : palette_(palette), cells_(std::size_t{1} << 18, kUnknown) {}
+    explicit NearestTable(const std::vector<PaletteColour>& palette) : cells_(std::size_t{1} << 18, kUnknown) {
+        std::vector<float> colours(palette.size() * 3);
+        for (std::size_t j = 0; j < palette.size(); ++j) {
+            colours[j * 3] = palette[j].red;
+            colours[j * 3 + 1] = palette[j].green;
+            colours[j * 3 + 2] = palette[j].blue;
+        }
+        search_.Set(colours.data(), palette.size());
+    }
     std::uint16_t Nearest(int red, int green, int blue) {
         const std::size_t cell = static_cast<std::size_t>(red >> 2) << 12 | static_cast<std::size_t>(green >> 2) << 6 |
                                  static_cast<std::size_t>(blue >> 2);
         std::uint16_t& found = cells_[cell];
-        if (found == kUnknown) found = Search((red & ~3) + 2, (green & ~3) + 2, (blue & ~3) + 2);
+        if (found == kUnknown)
+            found = static_cast<std::uint16_t>(search_.Nearest(static_cast<float>((red & ~3) + 2),
+                                                               static_cast<float>((green & ~3) + 2),
+                                                               static_cast<float>((blue & ~3) + 2)));
         return found;
     }
 
 private:
     static constexpr std::uint16_t kUnknown = 0xFFFF;
-    std::uint16_t Search(int red, int green, int blue) const {
-        int best = 1 << 30;
-        std::uint16_t at = 0;
-        for (std::size_t j = 0; j < palette_.size(); ++j) {
-            const int dr = red - palette_[j].red, dg = green - palette_[j].green, db = blue - palette_[j].blue;
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < best) {
-                best = d;
-                at = static_cast<std::uint16_t>(j);
-            }
-        }
-        return at;
-    }
-    const std::vector<PaletteColour>& palette_;
+    NearestColour search_;
     std::vector<std::uint16_t> cells_;
 };
 
