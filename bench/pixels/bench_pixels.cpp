@@ -1,4 +1,5 @@
-// The pixel encoders' time and bytes, and their palettes for the palette bench:
+// The pixel encoders' time and bytes, and their palettes for the palette bench.
+//
 //   bench_pixels speed PHOTO          a JPEG's first view at 80 x 24 and 160 x 48 cells of 10 x 20
 //   bench_pixels palette W H IN OUT REGISTERS cut|refined 0|1
 //                                     raw RGBA pixels IN as sixel would draw them, written to OUT,

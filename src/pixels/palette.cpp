@@ -1,6 +1,8 @@
-// Palettes for a view: its own colours counted in a small hash table, or median cut over a
-// histogram of 5 bits a channel, refined by k-means; pixels mapped through a table of 6 bits a
-// channel filled as it is met.
+// Palettes for a view: its own colours, or median cut refined by k-means, and the pixels mapped.
+//
+// The own colours are counted in a small hash table; median cut works on a histogram of 5 bits a
+// channel, k-means on its bins; pixels are mapped through a table of 6 bits a channel filled as
+// it is met.
 #include "palette.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// A view's pixels as indices into a palette: its own colours where they are few enough, else a
-// palette made for it (median cut, optionally refined by k-means) and the pixels mapped to it.
+// A view's pixels as indices into a palette: its own colours, or a palette made for it.
 #pragma once
 
 #include "pixels.h"

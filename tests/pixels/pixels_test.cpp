@@ -1,9 +1,13 @@
-// The pixel encoders on pictures small enough to work out by hand: sixel bands and runs, kitty's
-// chunks, the multiplexers' wrapping, base64, and the palettes.
+// The pixel encoders on pictures small enough to work out by hand.
+//
+// Sixel bands and runs, kitty's chunks, the multiplexers' wrapping, base64, and the palettes.
 #include "pixels/base64.h"
 #include "pixels/kitty.h"
 #include "pixels/palette.h"
 #include "pixels/sixel.h"
+#if QUIBRA_PIXELS_ITERM
+#include "pixels/iterm.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -312,6 +316,25 @@ TEST(Kitty, EdgesOfItsInput) {
     canvas.Clear(out);
     EXPECT_EQ(out, "");
 }
+
+#if QUIBRA_PIXELS_ITERM
+TEST(Iterm, SizedInPixelsAndClearedByItsCells) {
+    Pixels p(25, 41);
+    ItermCanvas canvas(CellSize{10, 20}, Passthrough::None);
+    std::string out;
+    canvas.Draw(p.View(), CellPlace{1, 2}, out);
+    const std::string head = "\x1b[3;2H\x1b]1337;File=inline=1;width=25px;height=41px;preserveAspectRatio=0:";
+    EXPECT_EQ(out.substr(0, head.size()), head);
+    EXPECT_EQ(out.back(), '\a');
+    const CellSpan span = canvas.Cells(25, 41);
+    EXPECT_EQ(span.columns, 3);
+    EXPECT_EQ(span.rows, 3);
+    EXPECT_EQ(span.rows_below, 1);
+    out.clear();
+    canvas.Clear(out);
+    EXPECT_EQ(out, "\x1b[3;2H\x1b[3X\x1b[4;2H\x1b[3X\x1b[5;2H\x1b[3X");
+}
+#endif
 
 TEST(Passthrough, TmuxDoublesEveryEscapeAndScreenSplitsBeforeTheEnd) {
     std::string out;

@@ -1,4 +1,5 @@
-// Encodes raw RGBA pixels from a file with one of the pixel encoders and writes what they write:
+// Encodes raw RGBA pixels from a file with one of the pixel encoders and writes what they write.
+//
 // probe sixel|sixel-indexed|kitty|iterm WIDTH HEIGHT FILE [registers=N] [method=cut|refined]
 //       [diffuse=0|1] [largest=WxH] [through=none|tmux|screen]
 // sixel-indexed writes, in place of the sixel, the RGBA pixels the sixel would draw (alpha 0
