@@ -36,8 +36,8 @@ struct PixelSize {
     std::int32_t height;
 };
 
-// The cells a picture covers, and the rows below it that the terminal's cursor moves into when it
-// has drawn it (a row that must exist on the screen, or the screen scrolls).
+// The cells a picture covers, and how many rows below it the terminal may move the cursor into
+// when it has drawn it (rows that must exist on the screen, or the screen scrolls).
 struct CellSpan {
     std::int32_t columns;
     std::int32_t rows;
