@@ -118,6 +118,7 @@ int Speed(const char* path) {
     const FormatPicture& picture = decoded.picture;
     std::printf("%s, %u x %u: decoded (libjpeg, whole) in %.1f ms\n", path, picture.width(), picture.height(),
                 decode_ms);
+    std::printf("(view ms: this bench's own exact area means; file to out: the decoding, the view and the encoding)\n");
     std::printf("%-9s %-11s %-8s %9s %11s %12s %12s\n", "cells", "view", "output", "view ms", "encode ms",
                 "file to out", "bytes");
     const CellSize cell{10, 20};
