@@ -1,6 +1,7 @@
 // The pixel encoders' time and bytes, and their palettes for the palette bench.
 //
-//   bench_pixels speed PHOTO          a JPEG's first view at 80 x 24 and 160 x 48 cells of 10 x 20
+//   bench_pixels speed PHOTO...       each JPEG's first view at 80 x 24 and 160 x 48 cells of 10 x 20
+//                                     (a sixel cut to its largest, 1000 x 1000)
 //   bench_pixels palette W H IN OUT REGISTERS cut|refined 0|1
 //                                     raw RGBA pixels IN as sixel would draw them, written to OUT,
 //                                     and the milliseconds the palette and the mapping took
@@ -135,19 +136,27 @@ int Speed(const char* path) {
         char cells_text[16], view_text[16];
         std::snprintf(cells_text, sizeof cells_text, "%dx%d", columns, rows);
         std::snprintf(view_text, sizeof view_text, "%dx%d", w, h);
-        auto report = [&](const char* name, const std::function<void(std::string&)>& encode) {
+        auto report = [&](const char* name, const std::function<void(std::string&)>& encode,
+                          PixelSize largest = {1 << 30, 1 << 30}) {
             std::string out;
             const double ms = Best(5, [&] {
                 out.clear();
                 encode(out);
             });
+            char drawn[64];
+            if (w > largest.width || h > largest.height)
+                std::snprintf(drawn, sizeof drawn, "%s, cut to %dx%d", view_text, std::min(w, largest.width),
+                              std::min(h, largest.height));
+            else
+                std::snprintf(drawn, sizeof drawn, "%s", view_text);
             std::printf("%-9s %-11s %-8s %9.1f %11.1f %9.1f ms %12zu\n", cells_text, view_text, name, view_ms, ms,
                         decode_ms + view_ms + ms, out.size());
+            if (std::strcmp(drawn, view_text) != 0) std::printf("%21s(%s)\n", "", drawn);
         };
         report("sixel", [&](std::string& out) {
             SixelCanvas canvas(cell, Passthrough::None, SixelSettings{});
             canvas.Draw(view, CellPlace{0, 0}, out);
-        });
+        }, SixelSettings{}.largest);
         report("kitty", [&](std::string& out) {
             KittyCanvas canvas(cell, Passthrough::None);
             canvas.Draw(view, CellPlace{0, 0}, out);
@@ -191,8 +200,12 @@ int Palette(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "speed") == 0) return Speed(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "speed") == 0) {
+        for (int i = 2; i < argc; ++i)
+            if (Speed(argv[i]) != 0) return 1;
+        return 0;
+    }
     if (argc == 9 && std::strcmp(argv[1], "palette") == 0) return Palette(argv + 2);
-    std::fprintf(stderr, "usage: bench_pixels speed PHOTO | palette W H IN OUT REGISTERS cut|refined 0|1\n");
+    std::fprintf(stderr, "usage: bench_pixels speed PHOTO... | palette W H IN OUT REGISTERS cut|refined 0|1\n");
     return 2;
 }

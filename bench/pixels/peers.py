@@ -3,7 +3,7 @@
 -p kitty where the installed timg has them), each in a pseudo-terminal of 80 x 24 and 160 x 48 cells
 of 10 x 20 pixels, asked for the picture in the rows above the last. The whole run's time, best of
 5, the bytes written, and the picture's size in pixels as written.
-peers.py PICTURE"""
+peers.py PICTURE..."""
 import fcntl
 import os
 import pty
@@ -62,7 +62,12 @@ def timg_formats():
 
 
 def main(argv):
-    path = argv[1]
+    for path in argv[1:]:
+        print(path)
+        measure(path)
+
+
+def measure(path):
     peers = []
     if shutil.which("chafa"):
         for f in ("sixel", "kitty"):
