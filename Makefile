@@ -44,7 +44,7 @@ run: build
 
 # Installs what the tests need when it is missing (as root), then builds and runs every test.
 test:
-	@tools/needs.sh --install test
+	@tools/needs.sh --install test terminals
 	$(call configure,$(TEST_BUILD),-DBUILD_TESTING:BOOL=ON -DCMAKE_BUILD_TYPE=Release)
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
