@@ -12,15 +12,6 @@
 
 namespace {
 
-bool Opaque(const PixelView& view) {
-    for (std::int32_t y = 0; y < view.height; ++y) {
-        const std::uint8_t* p = view.Row(y);
-        for (std::int32_t x = 0; x < view.width; ++x, p += 4)
-            if (p[3] != 255) return false;
-    }
-    return true;
-}
-
 // The pixels row after row, three or four bytes each.
 std::vector<std::uint8_t> Packed(const PixelView& view, bool opaque) {
     const std::size_t bytes = opaque ? 3 : 4;
@@ -47,7 +38,7 @@ std::vector<std::uint8_t> Packed(const PixelView& view, bool opaque) {
 
 void AppendKittySend(const PixelView& view, std::uint32_t id, Passthrough through, std::string& out) {
     // partial alpha goes as it is: RGB only when every pixel is wholly opaque
-    const bool opaque = Opaque(view);
+    const bool opaque = view.Opaque();
     std::vector<std::uint8_t> data = Packed(view, opaque);
     bool compressed = false;
 #if QUIBRA_PIXELS_ZLIB

@@ -16,6 +16,16 @@ struct PixelView {
     std::size_t stride;
 
     const std::uint8_t* Row(std::int32_t y) const { return rgba + static_cast<std::size_t>(y) * stride; }
+
+    // Whether every pixel's alpha is 255 (the view can be sent without its alpha).
+    bool Opaque() const {
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* p = Row(y);
+            for (std::int32_t x = 0; x < width; ++x, p += 4)
+                if (p[3] != 255) return false;
+        }
+        return true;
+    }
 };
 
 // A cell of the terminal, counted from 0 at the top-left corner of the screen.

@@ -24,15 +24,6 @@ void PngFlush(png_structp) {}
 
 void PngWarning(png_structp, png_const_charp) {}
 
-bool Opaque(const PixelView& view) {
-    for (std::int32_t y = 0; y < view.height; ++y) {
-        const std::uint8_t* p = view.Row(y);
-        for (std::int32_t x = 0; x < view.width; ++x, p += 4)
-            if (p[3] != 255) return false;
-    }
-    return true;
-}
-
 // The part of AppendPng that libpng may jump out of: it owns nothing that needs a destructor.
 bool WriteRows(png_structp png, png_infop info, const PixelView& view, bool opaque, png_bytep* rows) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -66,7 +57,7 @@ bool AppendPng(const PixelView& view, std::vector<std::uint8_t>& out) {
     std::vector<png_bytep> rows(static_cast<std::size_t>(view.height));
     for (std::int32_t y = 0; y < view.height; ++y) rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(view.Row(y));
     png_set_write_fn(png, &target, PngWrite, PngFlush);
-    const bool ok = WriteRows(png, info, view, Opaque(view), rows.data());
+    const bool ok = WriteRows(png, info, view, view.Opaque(), rows.data());
     png_destroy_write_struct(&png, &info);
     if (!ok) out.resize(start);
     return ok;

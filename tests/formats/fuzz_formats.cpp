@@ -2,46 +2,20 @@
 // a 64 MiB picture limit, and every answer is checked: a picture within the limits whose
 // pixels are opaque or transparent without colour, or a refusal of one line.
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "../fuzz/png_checksums.h"
-#include "formats/formats.h"
-
-namespace {
-
-constexpr FormatLimits Limits{65535, 64u << 20};
-
-void Check(const FormatResult& result) {
-    if (!result.ok()) {
-        if (result.reason.empty() || result.reason.find('\n') != std::string::npos || !result.picture.empty()) std::abort();
-        return;
-    }
-    const FormatPicture& picture = result.picture;
-    if (picture.width() == 0 || picture.height() == 0 || picture.width() > Limits.maxSide ||
-        picture.height() > Limits.maxSide || std::uint64_t{picture.width()} * picture.height() * 4 > Limits.maxBytes)
-        std::abort();
-    for (std::uint32_t y = 0; y < picture.height(); ++y) {
-        const FormatPixel* row = picture.row(y);
-        for (std::uint32_t x = 0; x < picture.width(); ++x) {
-            const FormatPixel p = row[x];
-            if (p.opaque > 1 || (p.opaque == 0 && (p.red | p.green | p.blue) != 0)) std::abort();
-        }
-    }
-}
-
-}  // namespace
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FileFormat format = SniffFormat(data, size);
     // Each decoder meets the other's files and everything else too.
-    Check(DecodeJpeg(data, size, Limits));
-    Check(DecodePng(data, size, Limits));
+    CheckAnswer(DecodeJpeg(data, size, FuzzLimits));
+    CheckAnswer(DecodePng(data, size, FuzzLimits));
     if (format == FileFormat::Png) {
         std::vector<std::uint8_t> png(data, data + size);
         MendPngChecksums(png);
-        Check(DecodePng(png.data(), png.size(), Limits));
+        CheckAnswer(DecodePng(png.data(), png.size(), FuzzLimits));
     }
     return 0;
 }
