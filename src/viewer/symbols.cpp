@@ -1,8 +1,9 @@
 // The shapes of each set, and the choice of a character's shape and colours from its sub-samples.
 #include "symbols.h"
 
+#include <array>
 #include <cmath>
-#include <iterator>
+#include <cstddef>
 
 namespace {
 
@@ -54,84 +55,146 @@ struct Group {
     }
 };
 
-// A shape: its glyph (UTF-8) and, over the grid, the sub-samples it inks.
+// How the block set sums a shape from the sums of its 8 by 8 grid: whole rows from a row down,
+// whole columns up to a column, or whole 4 by 4 quarters (bit 0 upper left to bit 3 lower right).
+enum class BlockSum : std::uint8_t { FromRow, ToColumn, Quarters };
+
+// A shape of a set: its glyph (UTF-8), the sub-samples it inks over the set's grid (bit
+// row * columns + column), and how the block set sums it.
 struct Shape {
-    char glyph[5];
-    std::uint64_t mask;
+    char glyph[5]{};
+    std::uint64_t mask = 0;
+    BlockSum sum = BlockSum::Quarters;
+    int n = 0;
 };
 
-#define FULL "\xE2\x96\x88"   // U+2588
-#define UPPER "\xE2\x96\x80"  // U+2580
-#define LOWER "\xE2\x96\x84"  // U+2584: the upper half's complement, where it must be the ink
+// A glyph's drawing read as a grid: its width and height, and whether it is inked at a cell.
+struct InkGrid {
+    const char* ink;
+    int columns = 0, rows = 1, length = 0;
 
-// Half: upper and lower, bits 0 and 1.
-constexpr Shape HalfShapes[] = {{FULL, 0b11}, {UPPER, 0b01}, {LOWER, 0b10}, {" ", 0}};
-
-// Quadrants: upper left, upper right, lower left, lower right, bits 0 to 3.
-constexpr Shape QuadrantShapes[] = {
-    {FULL, 0b1111},           {UPPER, 0b0011},          {LOWER, 0b1100},
-    {"\xE2\x96\x96", 0b0100}, {"\xE2\x96\x97", 0b1000}, {"\xE2\x96\x98", 0b0001}, {"\xE2\x96\x99", 0b1101},
-    {"\xE2\x96\x9A", 0b1001}, {"\xE2\x96\x9B", 0b0111}, {"\xE2\x96\x9C", 0b1011}, {"\xE2\x96\x9D", 0b0010},
-    {"\xE2\x96\x9E", 0b0110}, {"\xE2\x96\x9F", 0b1110}, {" ", 0},
-};
-
-// The block set over 8 by 8 sub-samples: each shape is whole rows from a row down, whole
-// columns up to a column, or whole 4 by 4 quarters (bit 0 upper left to bit 3 lower right).
-struct BlockShape {
-    char glyph[5];
-    enum Kind : std::uint8_t { FromRow, ToColumn, Quarters } kind;
-    int n;
-};
-constexpr BlockShape BlockShapes[] = {
-    {FULL, BlockShape::FromRow, 0},
-    {UPPER, BlockShape::Quarters, 0b0011},
-    {LOWER, BlockShape::FromRow, 4},
-    {"\xE2\x96\x96", BlockShape::Quarters, 0b0100}, {"\xE2\x96\x97", BlockShape::Quarters, 0b1000},
-    {"\xE2\x96\x98", BlockShape::Quarters, 0b0001}, {"\xE2\x96\x99", BlockShape::Quarters, 0b1101},
-    {"\xE2\x96\x9A", BlockShape::Quarters, 0b1001}, {"\xE2\x96\x9B", BlockShape::Quarters, 0b0111},
-    {"\xE2\x96\x9C", BlockShape::Quarters, 0b1011}, {"\xE2\x96\x9D", BlockShape::Quarters, 0b0010},
-    {"\xE2\x96\x9E", BlockShape::Quarters, 0b0110}, {"\xE2\x96\x9F", BlockShape::Quarters, 0b1110},
-    // the lower eighths U+2581 to U+2587 (the lower half among them, above)
-    {"\xE2\x96\x81", BlockShape::FromRow, 7}, {"\xE2\x96\x82", BlockShape::FromRow, 6},
-    {"\xE2\x96\x83", BlockShape::FromRow, 5}, {"\xE2\x96\x85", BlockShape::FromRow, 3},
-    {"\xE2\x96\x86", BlockShape::FromRow, 2}, {"\xE2\x96\x87", BlockShape::FromRow, 1},
-    // the left eighths U+2589 to U+258F, seven eighths to one
-    {"\xE2\x96\x89", BlockShape::ToColumn, 7}, {"\xE2\x96\x8A", BlockShape::ToColumn, 6},
-    {"\xE2\x96\x8B", BlockShape::ToColumn, 5}, {"\xE2\x96\x8C", BlockShape::ToColumn, 4},
-    {"\xE2\x96\x8D", BlockShape::ToColumn, 3}, {"\xE2\x96\x8E", BlockShape::ToColumn, 2},
-    {"\xE2\x96\x8F", BlockShape::ToColumn, 1},
-    {" ", BlockShape::ToColumn, 0},
-};
-
-// Sextants: 2 by 3, bit row * 2 + column: the full block first, then U+1FB00 on in the order of
-// their masks, but for the left and right halves (U+258C, U+2590), which take their places.
-struct SextantShapes {
-    Shape shapes[64]{};
-    int count = 0;
-};
-constexpr SextantShapes MakeSextants() {
-    SextantShapes t;
-    auto put = [&t](const char* glyph, std::uint64_t mask) {
-        for (int k = 0; k < 4 && glyph[k] != '\0'; ++k) t.shapes[t.count].glyph[k] = glyph[k];
-        t.shapes[t.count].mask = mask;
-        ++t.count;
-    };
-    put(FULL, 63);
-    for (int mask = 1; mask < 63; ++mask) {
-        if (mask == 21 || mask == 42) {
-            put(mask == 21 ? "\xE2\x96\x8C" : "\xE2\x96\x90", static_cast<std::uint64_t>(mask));
-            continue;
-        }
-        const int code = 0x1FB00 + mask - 1 - (mask > 21 ? 1 : 0) - (mask > 42 ? 1 : 0);
-        const char glyph[5] = {static_cast<char>(0xF0), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
-                               static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F)),
-                               '\0'};
-        put(glyph, static_cast<std::uint64_t>(mask));
+    explicit constexpr InkGrid(const char* text) : ink(text) {
+        while (text[columns] != '\0' && text[columns] != ' ') ++columns;
+        for (; text[length] != '\0'; ++length) rows += text[length] == ' ' ? 1 : 0;
     }
-    put(" ", 0);
-    return t;
+    // Whether every row is as wide as the first, of '#' and '.' alone.
+    constexpr bool Even() const {
+        for (int k = 0; k < length; ++k) {
+            const bool gap = (k + 1) % (columns + 1) == 0;
+            if (gap ? ink[k] != ' ' : ink[k] != '#' && ink[k] != '.') return false;
+        }
+        return columns > 0 && length == rows * (columns + 1) - 1;
+    }
+    constexpr bool Inked(int column, int row) const { return ink[row * (columns + 1) + column] == '#'; }
+};
+
+constexpr void PutUtf8(char32_t code, char* out) {
+    if (code < 0x80) {
+        out[0] = static_cast<char>(code);
+    } else if (code < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (code >> 6));
+        out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (code >> 12));
+        out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out[0] = static_cast<char>(0xF0 | (code >> 18));
+        out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out[3] = static_cast<char>(0x80 | (code & 0x3F));
+    }
 }
-constexpr SextantShapes Sextants = MakeSextants();
+
+constexpr ShapeSet SetOf(Symbols set) {
+    for (const ShapeSet& s : ShapeSets) {
+        if (s.set == set) return s;
+    }
+    throw "a set with no grid";  // not a constant: the build stops here
+}
+
+constexpr int CountOf(Symbols set) {
+    int count = 0;
+    for (const GlyphRow& g : Glyphs) count += (g.sets & SetOf(set).tag) != 0 ? 1 : 0;
+    return count;
+}
+
+// The mask of the 8 by 8 grid's rows [r, 8), of its columns [0, c), and of its quarters q.
+constexpr std::uint64_t RowsFrom(int r) { return r >= 8 ? 0 : ~std::uint64_t{0} << (8 * r); }
+constexpr std::uint64_t ColumnsTo(int c) {
+    std::uint64_t m = 0;
+    for (int r = 0; r < 8; ++r) m |= ((std::uint64_t{1} << c) - 1) << (8 * r);
+    return m;
+}
+constexpr std::uint64_t QuartersOf(int q) {
+    std::uint64_t m = 0;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            if ((q >> (2 * (r / 4) + c / 4)) & 1) m |= std::uint64_t{1} << (8 * r + c);
+        }
+    }
+    return m;
+}
+
+// How the block set sums a shape: rows first, then columns, then quarters, the first way that
+// makes its mask.
+constexpr void SetBlockSum(Shape& shape) {
+    for (int n = 0; n <= 8; ++n) {
+        if (shape.mask == RowsFrom(n)) {
+            shape.sum = BlockSum::FromRow;
+            shape.n = n;
+            return;
+        }
+    }
+    for (int n = 0; n <= 8; ++n) {
+        if (shape.mask == ColumnsTo(n)) {
+            shape.sum = BlockSum::ToColumn;
+            shape.n = n;
+            return;
+        }
+    }
+    for (int n = 0; n < 16; ++n) {
+        if (shape.mask == QuartersOf(n)) {
+            shape.sum = BlockSum::Quarters;
+            shape.n = n;
+            return;
+        }
+    }
+    throw "a block shape of no rows, columns or quarters";  // not a constant: the build stops here
+}
+
+// The shapes of a set, in the table's order: each drawing read over the set's grid.
+template <Symbols Set>
+constexpr std::array<Shape, CountOf(Set)> MakeShapes() {
+    constexpr ShapeSet set = SetOf(Set);
+    static_assert(set.columns * set.rows <= 64, "a mask holds 64 sub-samples");
+    std::array<Shape, CountOf(Set)> shapes{};
+    int k = 0;
+    for (const GlyphRow& g : Glyphs) {
+        if ((g.sets & set.tag) == 0) continue;
+        Shape& shape = shapes[static_cast<std::size_t>(k++)];
+        PutUtf8(g.code, shape.glyph);
+        const InkGrid d(g.ink);
+        if (!d.Even() || set.columns % d.columns != 0 || set.rows % d.rows != 0) {
+            throw "a drawing the set's grid cannot read";  // not a constant: the build stops here
+        }
+        for (int r = 0; r < set.rows; ++r) {
+            for (int c = 0; c < set.columns; ++c) {
+                if (d.Inked(c * d.columns / set.columns, r * d.rows / set.rows)) {
+                    shape.mask |= std::uint64_t{1} << (r * set.columns + c);
+                }
+            }
+        }
+        if constexpr (Set == Symbols::Block) SetBlockSum(shape);
+    }
+    return shapes;
+}
+
+constexpr auto PlainShapes = MakeShapes<Symbols::None>();
+constexpr auto HalfShapes = MakeShapes<Symbols::Half>();
+constexpr auto QuadrantShapes = MakeShapes<Symbols::Quadrant>();
+constexpr auto BlockShapes = MakeShapes<Symbols::Block>();
+constexpr auto SextantShapes = MakeShapes<Symbols::Sextant>();
 
 // The sum over the sub-samples a mask covers.
 Group Under(const SubSample* samples, int count, std::uint64_t mask) {
@@ -172,11 +235,11 @@ struct BlockSums {
             toColumn[c + 1].Add(columns[c]);
         }
     }
-    Group Of(const BlockShape& shape) const {
-        switch (shape.kind) {
-            case BlockShape::FromRow: return fromRow[shape.n];
-            case BlockShape::ToColumn: return toColumn[shape.n];
-            case BlockShape::Quarters: break;
+    Group Of(const Shape& shape) const {
+        switch (shape.sum) {
+            case BlockSum::FromRow: return fromRow[shape.n];
+            case BlockSum::ToColumn: return toColumn[shape.n];
+            case BlockSum::Quarters: break;
         }
         Group g;
         for (int q = 0; q < 4; ++q) {
@@ -226,20 +289,18 @@ Look ChooseLook(Symbols set, const SubSample* samples) {
     for (int k = 0; k < count; ++k) all.Add(samples[k]);
     if (all.opaque == 0) return Look{" ", Shade{Colour{0, 0, 0}, true}, Shade{Colour{0, 0, 0}, true}};
     auto direct = [&](const Shape& shape) { return Under(samples, count, shape.mask); };
+    auto best = [&](const auto& shapes, auto sumOf) {
+        return Best(shapes.data(), static_cast<int>(shapes.size()), all, sumOf);
+    };
     switch (set) {
-        case Symbols::None:
-        case Symbols::Half: return Best(HalfShapes, set == Symbols::None ? 1 : 4, all, direct);
-        case Symbols::Quadrant: return Best(QuadrantShapes, 14, all, direct);
+        case Symbols::None: return best(PlainShapes, direct);
+        case Symbols::Half: return best(HalfShapes, direct);
+        case Symbols::Quadrant: return best(QuadrantShapes, direct);
         case Symbols::Block: {
             const BlockSums sums(samples);
-            return Best(BlockShapes, static_cast<int>(std::size(BlockShapes)), all,
-                        [&](const BlockShape& shape) { return sums.Of(shape); });
+            return best(BlockShapes, [&](const Shape& shape) { return sums.Of(shape); });
         }
-        case Symbols::Sextant: return Best(Sextants.shapes, Sextants.count, all, direct);
+        case Symbols::Sextant: return best(SextantShapes, direct);
     }
-    return Look{FULL, all.Mean(), Shade{Colour{0, 0, 0}, true}};
+    return best(PlainShapes, direct);
 }
-
-#undef FULL
-#undef UPPER
-#undef LOWER

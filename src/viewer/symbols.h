@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "glyphs.h"
 #include "look.h"
 #include "viewer.h"
 
@@ -13,12 +14,8 @@ struct SymbolGrid {
     int rows;
 };
 constexpr SymbolGrid GridOf(Symbols set) {
-    switch (set) {
-        case Symbols::None: return {1, 1};
-        case Symbols::Half: return {1, 2};
-        case Symbols::Quadrant: return {2, 2};
-        case Symbols::Block: return {8, 8};
-        case Symbols::Sextant: return {2, 3};
+    for (const ShapeSet& s : ShapeSets) {
+        if (s.set == set) return {s.columns, s.rows};
     }
     return {1, 1};
 }

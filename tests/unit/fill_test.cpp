@@ -9,6 +9,7 @@
 #include "picture/picture.h"
 #include "viewer/fill_pass.h"
 #include "viewer/geometry.h"
+#include "viewer/glyphs.h"
 #include "viewer/sources.h"
 #include "viewer/symbols.h"
 #include "viewer/viewer.h"
@@ -230,6 +231,145 @@ TEST(Symbols, OneColourIsTheFullBlockWhateverTheScale) {
                 const Look& l = looks.chars[static_cast<std::size_t>(j * looks.columns + c)].look;
                 ASSERT_EQ(Glyph(l), "\u2588") << int(set) << " at " << c << "," << j;
                 ASSERT_EQ(l.fg.colour, (Colour{0, 255, 0}));
+            }
+        }
+    }
+}
+
+// The code points of a set's glyphs, in the table's order.
+std::vector<char32_t> CodesOf(std::uint8_t tag) {
+    std::vector<char32_t> codes;
+    for (const GlyphRow& g : Glyphs) {
+        if ((g.sets & tag) != 0) codes.push_back(g.code);
+    }
+    return codes;
+}
+
+TEST(Glyphs, EverySetInItsOrder) {
+    const std::vector<char32_t> half = {0x2588, 0x2580, 0x2584, 0x20};
+    const std::vector<char32_t> quadrant = {0x2588, 0x2580, 0x2584, 0x2596, 0x2597, 0x2598, 0x2599,
+                                            0x259A, 0x259B, 0x259C, 0x259D, 0x259E, 0x259F, 0x20};
+    std::vector<char32_t> block(quadrant.begin(), quadrant.end() - 1);
+    for (char32_t c : {0x2581, 0x2582, 0x2583, 0x2585, 0x2586, 0x2587, 0x2589, 0x258A, 0x258B, 0x258C, 0x258D, 0x258E,
+                       0x258F, 0x20}) {
+        block.push_back(c);
+    }
+    // the full block, then the sextants by the number their six sub-samples make (U+1FB00 for 1
+    // on, the two halves in their places, 21 and 42), then the space
+    std::vector<char32_t> sextant = {0x2588};
+    for (char32_t n = 1, code = 0x1FB00; n < 63; ++n) sextant.push_back(n == 21 ? 0x258C : n == 42 ? 0x2590 : code++);
+    sextant.push_back(0x20);
+    EXPECT_EQ(CodesOf(InPlain), std::vector<char32_t>{0x2588});
+    EXPECT_EQ(CodesOf(InHalf), half);
+    EXPECT_EQ(CodesOf(InQuadrant), quadrant);
+    EXPECT_EQ(CodesOf(InBlock), block);
+    EXPECT_EQ(CodesOf(InSextant), sextant);
+    EXPECT_EQ(sextant[62], 0x1FB3B);  // the last of the sextants, number 62
+    const SymbolGrid grids[] = {GridOf(Symbols::Half), GridOf(Symbols::Quadrant), GridOf(Symbols::Block),
+                                GridOf(Symbols::Sextant)};
+    const int want[][2] = {{1, 2}, {2, 2}, {8, 8}, {2, 3}};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(grids[k].columns * 10 + grids[k].rows, want[k][0] * 10 + want[k][1]) << k;
+}
+
+std::string Utf8(char32_t c) {
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    if (c < 0x10000) {
+        return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// A glyph's drawing over a grid of columns by rows: whether each sub-sample is inked, row after row.
+std::vector<bool> InkOver(const char* ink, int columns, int rows) {
+    std::vector<std::string> lines(1);
+    for (const char* p = ink; *p != '\0'; ++p) {
+        if (*p == ' ') {
+            lines.emplace_back();
+        } else {
+            lines.back() += *p;
+        }
+    }
+    std::vector<bool> inked;
+    for (int r = 0; r < rows; ++r) {
+        const std::string& line = lines[static_cast<std::size_t>(r * static_cast<int>(lines.size()) / rows)];
+        for (int c = 0; c < columns; ++c) inked.push_back(line[static_cast<std::size_t>(c * static_cast<int>(line.size()) / columns)] == '#');
+    }
+    return inked;
+}
+
+// Whether a glyph inks the point (x, y) of a character of 8 by 24, from what its name says.
+bool NamedInk(char32_t code, int x, int y) {
+    const bool left = x < 4, top = y < 12;
+    switch (code) {
+        case 0x20: return false;
+        case 0x2588: return true;
+        case 0x2580: return top;
+        case 0x2584: return !top;
+        case 0x258C: return left;
+        case 0x2590: return !left;
+        case 0x2596: return left && !top;  // quadrant lower left, and so on
+        case 0x2597: return !left && !top;
+        case 0x2598: return left && top;
+        case 0x2599: return !(!left && top);
+        case 0x259A: return left == top;
+        case 0x259B: return !(!left && !top);
+        case 0x259C: return !(left && !top);
+        case 0x259D: return !left && top;
+        case 0x259E: return left != top;
+        case 0x259F: return !(left && top);
+        default: break;
+    }
+    if (code > 0x2580 && code < 0x2588) return y >= 24 - 3 * static_cast<int>(code - 0x2580);  // lower eighths
+    if (code > 0x2588 && code < 0x2590) return x < static_cast<int>(0x2590 - code);           // left eighths
+    // sextants: the number of their sub-samples, 1 on, passing over 21 and 42
+    int number = static_cast<int>(code - 0x1FB00) + 1;
+    if (number >= 21) ++number;
+    if (number >= 42) ++number;
+    return ((number >> ((y / 8) * 2 + x / 4)) & 1) != 0;
+}
+
+TEST(Glyphs, EachDrawingIsWhatItsNameSays) {
+    for (const GlyphRow& g : Glyphs) {
+        const std::vector<bool> drawn = InkOver(g.ink, 8, 24);
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                ASSERT_EQ(drawn[static_cast<std::size_t>(y * 8 + x)], NamedInk(g.code, x, y))
+                    << Utf8(g.code) << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(Glyphs, EachShapeDrawnInTwoColoursIsChosen) {
+    // every glyph of a set, its drawing painted in two colours, is the choice: it or its
+    // complement, whichever the set lists first (no error for either)
+    const Colour ink{200, 40, 10}, rest{10, 60, 220};
+    for (const ShapeSet& set : ShapeSets) {
+        if (set.set == Symbols::None) continue;
+        std::vector<std::vector<bool>> shapes;
+        std::vector<char32_t> codes;
+        for (const GlyphRow& g : Glyphs) {
+            if ((g.sets & set.tag) == 0) continue;
+            shapes.push_back(InkOver(g.ink, set.columns, set.rows));
+            codes.push_back(g.code);
+        }
+        for (std::size_t k = 0; k < shapes.size(); ++k) {
+            std::vector<SubSample> samples;
+            for (bool inked : shapes[k]) samples.push_back(Samples({inked ? ink : rest})[0]);
+            std::vector<bool> complement = shapes[k];
+            complement.flip();
+            std::size_t first = 0;
+            while (shapes[first] != shapes[k] && shapes[first] != complement) ++first;
+            const Look l = ChooseLook(set.set, samples.data());
+            const std::string what = Utf8(codes[k]) + " in set " + std::to_string(int(set.tag));
+            ASSERT_EQ(Glyph(l), Utf8(codes[first])) << what;
+            // the glyph chosen inks the sub-samples in ink, or (its complement) those in the rest
+            const bool same = shapes[first] == shapes[k];
+            EXPECT_EQ(l.fg.colour, same ? ink : rest) << what;
+            if (first != 0) {  // the full block has no rest
+                EXPECT_EQ(l.bg.colour, same ? rest : ink) << what;
             }
         }
     }
