@@ -13,6 +13,7 @@
 #include "base/fatal.h"
 #include "formats/formats.h"
 #include "gif/header.h"
+#include "version.h"
 
 PictureSource::~PictureSource() {
     if (stream != nullptr) std::fclose(stream);
@@ -20,7 +21,6 @@ PictureSource::~PictureSource() {
 
 namespace {
 
-constexpr char VersionLine[] = "Quibra Ver 1.9\n";
 
 // What a file that is not the GIF the program reads is, from its first bytes: a line that says
 // what reads it (or which format this build left out: format left out), or null.

@@ -11,6 +11,7 @@
 #include "input.h"
 #include "load.h"
 #include "options.h"
+#include "version.h"
 #include "viewer/commands.h"
 #include "viewer/terminal.h"
 #include "viewer/viewer.h"
@@ -31,8 +32,6 @@ std::int16_t SizeValue(const char* word) {
 }
 
 namespace {
-
-constexpr char VersionLine[] = "Quibra Ver 1.9\n";
 
 // --help: the command line, the options and the viewer's commands, on standard output.
 void PrintHelp() {

@@ -7,9 +7,10 @@
 #include "../picture/picture.h"
 #include "cellpass.h"
 #include "fill_looks.h"
+#include "version.h"
 
 // The command line's usage, printed when the file name is missing and on the help screens.
-inline constexpr char UsageLine[] = "quibra(1.9) use: quibra name.gif <output width> <output height>\n";
+inline constexpr char UsageLine[] = "quibra(" QUIBRA_VERSION ") use: quibra name.gif <output width> <output height>\n";
 
 // The view under --fit: origin and cell width in picture pixels (the cell is dx by 2 dx), wide
 // enough for any picture; on is false in the classic view.

@@ -294,7 +294,9 @@ std::vector<bool> InkOver(const char* ink, int columns, int rows) {
     std::vector<bool> inked;
     for (int r = 0; r < rows; ++r) {
         const std::string& line = lines[static_cast<std::size_t>(r * static_cast<int>(lines.size()) / rows)];
-        for (int c = 0; c < columns; ++c) inked.push_back(line[static_cast<std::size_t>(c * static_cast<int>(line.size()) / columns)] == '#');
+        for (int c = 0; c < columns; ++c) {
+            inked.push_back(line[static_cast<std::size_t>(c * static_cast<int>(line.size()) / columns)] == '#');
+        }
     }
     return inked;
 }
