@@ -59,7 +59,11 @@ void ViewScreen::BeginScreen() {
 
 void ViewScreen::EndScreen(const std::string& idle) {
     if (!drawn_) return;
-    std::printf("\n");
+    if (statusRow_ > 0) {
+        std::printf("\x1b[%d;1H", statusRow_);
+    } else {
+        std::printf("\n");
+    }
     PrintStatus(message_[0] != '\0' ? message_ : note_[0] != '\0' ? note_ : !idle.empty() ? idle.c_str() : KeyList);
     note_[0] = '\0';
     std::fflush(stdout);

@@ -21,6 +21,10 @@ public:
     void BeginScreen();
     void EndScreen(const std::string& idle = {});
 
+    // In place, the status line on this row of the screen (from 1), placed there after each
+    // picture; 0: on the line after the picture.
+    void StatusOnRow(int row) { statusRow_ = row; }
+
     // In place, a remark on what the command could not do, for the status line of the next
     // picture (after a measuring pass too). Not in place, nothing.
     void Note(const char* message);
@@ -47,6 +51,7 @@ private:
     void PrintStatus(const char* text) const;
 
     bool drawn_ = false;     // pictures drawn in place
+    int statusRow_ = 0;      // the status line's row, or 0 for the line after the picture
     char message_[128]{};    // the turn's message, without its line feeds; empty for none
     char note_[128]{};       // the remark for the next status line; empty for none
     char file_[128]{};       // the file's name and place, or empty

@@ -53,6 +53,7 @@ private:
     Offer Offers(Input input) const;
     void Redraw();
     void FollowTerminal();
+    bool TakeTextArea();
     void EndScreen();
     void ShowFrame(std::size_t k);
     void NameFrame();

@@ -111,10 +111,27 @@ void Viewer::StepFrame(int direction) {
     if (vs.f == 1) vs.Remeasure();
 }
 
+// Under --fill, drawn in place at a terminal whose size the view follows: the picture takes the
+// whole text area, every column and every row but the last, which holds the status line.
+// Answers whether it does (not when the terminal does not say its size).
+bool Viewer::TakeTextArea() {
+    if (!setup.fill || !setup.sizeFromTerminal || !screen.InPlace()) return false;
+    std::uint16_t columns = 0;
+    std::uint16_t lines = 0;
+    if (!TerminalSize(columns, lines)) return false;
+    // a terminal of one line still gets a picture of one line, with the status line on it
+    vs.gx = static_cast<std::int16_t>(std::clamp<int>(columns, 1, 32767));
+    vs.gy = static_cast<std::int16_t>(std::clamp<int>(lines - 1, 1, 32767));
+    screen.StatusOnRow(std::min<int>(lines, 32767));
+    geometry.FirstView(vs, picture.Store());
+    return true;
+}
+
 // The terminal's new size, when the output size follows it; the whole picture then fills it
 // anew.
 void Viewer::FollowTerminal() {
     if (!setup.sizeFromTerminal) return;
+    if (TakeTextArea()) return;
     std::int16_t width = 0;
     std::int16_t height = 0;
     if (!TerminalOutputSize(width, height)) return;
@@ -179,6 +196,7 @@ ViewerEnd Viewer::Run() {
     if (input == Input::Keyboard) {
         // at a terminal the picture is there at once, and redrawn in place when both ends are one
         if (isatty(STDOUT_FILENO) != 0) screen.DrawInPlace();
+        TakeTextArea();
         // the mouse where it points at the view, unless the terminal keeps its own selection
         if (screen.InPlace() && setup.mouse && geometry.TakesThePointer()) {
             MouseReportsWhileRaw();

@@ -18,7 +18,7 @@ import tempfile
 
 import fit_model
 import model
-from pty_keys import CLEAR, Run, fail
+from pty_keys import CLEAR, Run, fail, placed
 
 FORMATS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formats", "data")
 PNG, JPEG = "rgba8.png", "orientation6.jpg"
@@ -166,16 +166,17 @@ def options_from_the_environment(program):
     env.pop("LC_CTYPE", None)
     s = Run([program, "f.gif"], work, env=env)
     s.read_until(lambda seen: CLEAR in seen and seen.endswith(b"q leaves"), "the first screen")
-    rows = s.seen[s.seen.rindex(CLEAR) + len(CLEAR):].split(b"\r\n")[:-1]
+    rows, _ = placed(s.seen[s.seen.rindex(CLEAR) + len(CLEAR):], 24)
     text = b"".join(rows)
     if b"\x1b[38;2;" not in text:
         fail(f"QUIBRA_OPTIONS=--modern drew no 24-bit colour: {text[:200]!r}")
-    # 640 by 480 at the largest scale in 79 by 22, 44 / 480 characters a pixel: 59 characters
-    # (58.7 rounded up) by 22 lines, each a shape of the block set
+    # 640 by 480 at the largest scale in the whole text area, 80 by 23 (the last of 24 rows holds
+    # the status line), 46 / 480 characters a pixel: 62 characters (61.3 rounded up) by 23
+    # lines, each a shape of the block set
     blocks = set(" \u2588\u2580\u2584") | {chr(c) for c in range(0x2581, 0x2590) if c != 0x2588} | \
         {chr(c) for c in range(0x2596, 0x25A0)}
     plain = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in rows]
-    if len(plain) != 22 or any(len(row) != 59 or set(row) - blocks for row in plain):
+    if len(plain) != 23 or any(len(row) != 62 or set(row) - blocks for row in plain):
         fail(f"QUIBRA_OPTIONS=--modern: the first screen is {[len(row) for row in plain]}")
     s.type(b"q")
     s.end(0)

@@ -360,6 +360,23 @@ BLOCK_SET = set(" \u2588\u2580\u2584") | {chr(c) for c in range(0x2596, 0x25A0)}
 FILL_KEYS = b"h lists the keys, q leaves"
 
 
+PLACE = re.compile(rb"\x1b\[([0-9]+);1H")
+
+
+def placed(screen, lines):
+    """The rows of a screen of the filled view drawn in place on a terminal of lines rows (the
+    bytes after the clear): the picture's first line where the clear leaves the cursor, each
+    line after it placed on the next row (CSI row;1H), never by a line feed, and the status line
+    placed on the last row; answers (the picture's lines, the status line)."""
+    if b"\n" in screen:
+        fail(f"a line feed in a screen of the filled view: {screen[:300]!r}")
+    parts = PLACE.split(screen)
+    rows, places = parts[0::2], [int(n) for n in parts[1::2]]
+    if not places or places[-1] != lines or places[:-1] != list(range(2, len(places) + 1)):
+        fail(f"the rows of a screen of the filled view are placed at {places}")
+    return rows[:-1], rows[-1]
+
+
 def modern(program):
     """--modern at a colour terminal in a UTF-8 locale: the picture as large as the terminal
     allows, in 24-bit colour and the shapes of the block set; the status line follows each zoom
@@ -369,22 +386,25 @@ def modern(program):
     env.pop("LC_ALL", None)
     env.pop("LC_CTYPE", None)
     s = Run([program, "--modern", "input.gif"], work, env=env)
-    # 640 by 480 in 79 by 22: the largest scale is 2 x 22 / 480 characters a pixel (the height
-    # limits: 79 / 640 is larger), so 640 x 44 / 480 = 58.7 columns, drawn as 59, by 22 lines.
-    # Zoomed in once the scale is 1.5 times that, so the view is 574.5 by 320 pixels about the
-    # first view's centre (320, 240): x from 32.7, y from 80; down a sixth of 320 is y 133.3; right
-    # a sixth of 574.5 passes the right edge, so x stops at 640 - 574.5 = 65.5.
+    # The picture takes the whole text area: every column of 80 and every row of 24 but the last,
+    # which holds the status line. 640 by 480 in 80 by 23: the largest scale is 2 x 23 / 480
+    # characters a pixel (the height limits: 80 / 640 is larger), so 640 x 46 / 480 = 61.3
+    # columns, drawn as 62, by 23 lines. Zoomed in once the scale is 1.5 times that, so the view
+    # is 80 / 0.14375 = 556.5 by 320 pixels about the first view's centre (320, 240): x from
+    # 41.7, y from 80; down a sixth of 320 is y 133.3; right a sixth of 556.5 passes the right
+    # edge, so x stops at 640 - 556.5 = 83.5.
     steps = ((None, b"zoom 100%, x 0-640 y 0-480 of 640 x 480 - "),
-             (b"+", b"zoom 150%, x 33-607 y 80-400 of 640 x 480 - "),
-             (b"\x1b[B", b"zoom 150%, x 33-607 y 133-453 of 640 x 480 - "),
-             (b"\x1b[C", b"zoom 150%, x 65-640 y 133-453 of 640 x 480 - "),
-             (b"f", b"zoom 150%, x 65-640 y 133-453 of 640 x 480 - "),
+             (b"+", b"zoom 150%, x 42-598 y 80-400 of 640 x 480 - "),
+             (b"\x1b[B", b"zoom 150%, x 42-598 y 133-453 of 640 x 480 - "),
+             (b"\x1b[C", b"zoom 150%, x 83-640 y 133-453 of 640 x 480 - "),
+             (b"f", b"zoom 150%, x 83-640 y 133-453 of 640 x 480 - "),
              (b"-", b"zoom 100%, x 0-640 y 0-480 of 640 x 480 - "))
     screens = []
     for key, place in steps:
         if key is not None:
             s.type(key)
-        rows, status = s.screen(FILL_KEYS)
+        s.screen(FILL_KEYS)
+        rows, status = placed(s.seen[s.seen.rindex(CLEAR) + len(CLEAR):], 24)
         if status != place + FILL_KEYS:
             fail(f"after {key!r} the status line is {status!r}, expected {place + FILL_KEYS!r}")
         if screens and rows == screens[-1]:
@@ -395,24 +415,34 @@ def modern(program):
         if b"\x1b[38;2;" not in text:
             fail(f"a screen of --modern without 24-bit colour: {text[:200]!r}")
         plain = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in rows]
-        if any(set(row) - BLOCK_SET for row in plain) or len(rows) != 22:
-            fail(f"a screen of --modern is not 22 lines of the block set: {plain!r}")
+        if any(set(row) - BLOCK_SET for row in plain) or len(rows) != 23:
+            fail(f"a screen of --modern is not 23 lines of the block set: {plain!r}")
     first = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in screens[0]]
-    if any(len(row) != 59 for row in first):
+    if any(len(row) != 62 for row in first):
         fail(f"the first screen of --modern on 80 by 24 has lines of {[len(row) for row in first]}")
     zoomed = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in screens[1]]
-    if any(len(row) != 79 for row in zoomed):
-        fail(f"zoomed in, the lines are {[len(row) for row in zoomed]}, not the terminal's 79")
+    if any(len(row) != 80 for row in zoomed):
+        fail(f"zoomed in, the lines are {[len(row) for row in zoomed]}, not the terminal's 80")
     # at the first view: "-" cannot zoom out, and no pan can move (the whole picture is in view)
     for key, note in ((b"-", b"Cannot zoom out further: this is the first view"),
                       (b"\x1b[D", b"Cannot pan left: the view is at the picture's left edge")):
         s.type(key)
-        _, status = s.screen(note)
+        s.screen(note)
+        _, status = placed(s.seen[s.seen.rindex(CLEAR) + len(CLEAR):], 24)
         if status != note:
             fail(f"after {key!r} at the first view the status line is {status!r}")
     start = len(s.seen)
     s.type(b"x")
     s.read_until(lambda seen: NO_COMMAND in seen[start:], "the status line after x")
+    # on 100 by 30 the text area is 100 by 29: 2 x 29 / 480 = 0.1208 characters a pixel (100 /
+    # 640 is larger), so 640 x 58 / 480 = 77.3 columns, drawn as 78, by 29 lines
+    start = len(s.seen)
+    s.resize(30, 100)
+    s.read_until(lambda seen: seen.find(CLEAR, start) >= 0 and seen.endswith(FILL_KEYS), "the screen at 100 by 30")
+    rows, status = placed(s.seen[s.seen.rindex(CLEAR) + len(CLEAR):], 30)
+    plain = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in rows]
+    if [len(row) for row in plain] != [78] * 29:
+        fail(f"on 100 by 30 the lines of --modern are {[len(row) for row in plain]}")
     s.type(b"q")
     s.end(0)
 
