@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "look.h"
@@ -10,7 +11,9 @@
 struct FillChar {
     float z;       // brightness over its whole area, transparency (and the area past the picture) black
     Colour all;    // its mean colour, likewise
-    Shade colour;  // the mean colour of its opaque part; transparent where more than half of it is
+    Shade colour;  // the mean colour of its opaque part, transparent where more than half of it is;
+                   // over a known background, the mean of its area with the background under its
+                   // transparent part, transparent only where all of it is
     Look look;     // with a set of shapes: its shape and two colours
 };
 
@@ -22,6 +25,7 @@ struct FillKey {
     double x0 = 0, y0 = 0, scale = 0;
     std::int16_t gx = 0, gy = 0;
     int grid = 0;  // the set of shapes
+    std::optional<Colour> background;  // what the transparent part is blended over, if anything
     bool operator==(const FillKey&) const = default;
 };
 

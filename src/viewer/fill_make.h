@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -23,34 +24,54 @@ inline constexpr double PixelsAThread = 1 << 20;
 inline constexpr unsigned MostThreads = 8;
 inline constexpr double ThreadSums = 8 << 20;
 
+// A colour sample from its sums over an area: the mean of its opaque part, transparent where
+// more than half of the area is; or over a background, the mean of the whole area with the
+// background under its transparent part (and past the picture), transparent only where all of it
+// is, as a browser draws an edge over its page.
+inline SubSample SampleOf(const AreaSums& a, float area, const std::optional<Colour>& background) {
+    if (!background) {
+        const float n = 1 / std::max(a.opaque, 1e-9F);
+        return SubSample{a.red * n, a.green * n, a.blue * n, 2 * a.opaque < area};
+    }
+    if (a.opaque <= 0) return SubSample{0, 0, 0, true};
+    const float under = std::max(area - a.opaque, 0.0F);  // the transparent part's area
+    const float n = 1 / area;
+    return SubSample{(a.red + under * background->red) * n, (a.green + under * background->green) * n,
+                     (a.blue + under * background->blue) * n, false};
+}
+
 // A character from the sums of its sub-samples (band, grid.rows rows of bins, the character's
 // from column c on).
 inline void MakeChar(const AreaSums* band, std::int32_t bins, std::int32_t c, SymbolGrid grid, float subArea,
-                     float charArea, Symbols set, FillChar& f) {
+                     float charArea, Symbols set, const std::optional<Colour>& background, FillChar& f) {
     SubSample subs[64];
     AreaSums total;
     for (int sy = 0; sy < grid.rows; ++sy) {
         for (int sx = 0; sx < grid.columns; ++sx) {
             const AreaSums& a = band[static_cast<std::size_t>(sy) * bins + c * grid.columns + sx];
             total.Add(a, 1);
-            // a sub-sample more than half transparent (or past the picture) is transparent
-            const float n = 1 / std::max(a.opaque, 1e-9F);
-            subs[sy * grid.columns + sx] = SubSample{a.red * n, a.green * n, a.blue * n, 2 * a.opaque < subArea};
+            subs[sy * grid.columns + sx] = SampleOf(a, subArea, background);
         }
     }
     f.z = std::min(255.0F, (total.red + total.green + total.blue) / (3 * charArea));
     auto mean = [](float sum, float n) { return static_cast<std::uint8_t>(std::lround(std::clamp(sum / n, 0.0F, 255.0F))); };
     f.all = Colour{mean(total.red, charArea), mean(total.green, charArea), mean(total.blue, charArea)};
-    const float opaque = std::max(total.opaque, 1e-9F);
-    f.colour = Shade{Colour{mean(total.red, opaque), mean(total.green, opaque), mean(total.blue, opaque)},
-                     2 * total.opaque < charArea};
+    if (background) {
+        const SubSample whole = SampleOf(total, charArea, background);
+        f.colour = Shade{Colour{mean(whole.red, 1), mean(whole.green, 1), mean(whole.blue, 1)}, whole.transparent};
+    } else {
+        const float opaque = std::max(total.opaque, 1e-9F);
+        f.colour = Shade{Colour{mean(total.red, opaque), mean(total.green, opaque), mean(total.blue, opaque)},
+                         2 * total.opaque < charArea};
+    }
     if (set != Symbols::None) f.look = ChooseLook(set, subs);
 }
 
 // The characters of the view in vs.looks, from the picture's area means; nothing when they are
 // there from a pass over the same view already.
 template <class Picture>
-void MakeLooks(ViewState& vs, Picture& picture, const PictureStore& store, Symbols set) {
+void MakeLooks(ViewState& vs, Picture& picture, const PictureStore& store, Symbols set,
+               const std::optional<Colour>& background = std::nullopt) {
     const FillPlace& v = vs.fill;
     const double width = picture.Width(), height = picture.Height();
     const auto columns = static_cast<std::int32_t>(
@@ -61,7 +82,7 @@ void MakeLooks(ViewState& vs, Picture& picture, const PictureStore& store, Symbo
                            : store.layout == Layout::OneTable ? static_cast<const void*>(store.indices)
                                                               : static_cast<const void*>(store.pixels);
     const FillKey key{identity, store.generation, store.width, store.height, v.x0, v.y0, v.scale, vs.gx, vs.gy,
-                      static_cast<int>(set)};
+                      static_cast<int>(set), background};
     FillLooks& looks = vs.looks;
     if (looks.valid && looks.key == key) return;
     looks.key = key;
@@ -97,7 +118,7 @@ void MakeLooks(ViewState& vs, Picture& picture, const PictureStore& store, Symbo
                              band.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(bins), acc);
             }
             for (std::int32_t c = 0; c < columns; ++c) {
-                MakeChar(band.data(), bins, c, grid, subArea, charArea, set,
+                MakeChar(band.data(), bins, c, grid, subArea, charArea, set, background,
                          looks.chars[static_cast<std::size_t>(j) * columns + c]);
             }
         }

@@ -66,12 +66,12 @@ void FillPass(ViewState& vs, const PictureStore& store, const Drawing& drawing, 
     const bool inPlace = drawing.screen.InPlace();
     bool& coloured = drawing.screen.coloured;
     if (setup.colour != ColourMode::Off && setup.symbols != Symbols::None) {
-        MakeLooks(vs, picture, store, setup.symbols);
+        MakeLooks(vs, picture, store, setup.symbols, setup.background);
         SymbolsOut out(capture, trueColour, coloured);
         DrawLooks(vs, out, inPlace);
         return;
     }
-    MakeLooks(vs, picture, store, Symbols::None);
+    MakeLooks(vs, picture, store, Symbols::None, setup.background);
     if (setup.colour == ColourMode::Off) {
         PlainOut out(capture);
         DrawLooks(vs, out, inPlace);

@@ -20,7 +20,8 @@ constexpr SymbolGrid GridOf(Symbols set) {
     return {1, 1};
 }
 
-// One sub-sample as the choice sees it: the mean colour of its opaque part, or transparent.
+// One sub-sample as the choice sees it: a colour (the mean of its opaque part, or over a known
+// background the mean of its whole area), or transparent.
 struct SubSample {
     float red;
     float green;

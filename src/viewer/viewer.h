@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "../picture/frames.h"
 #include "../picture/picture.h"
@@ -108,6 +109,9 @@ struct ViewerSetup {
     bool keys = false;              // single keys, and at a terminal the picture drawn in place
     bool mouse = false;             // with single keys at a terminal, the mouse's reports
     bool sizeFromTerminal = false;  // the output size came from the terminal, so it follows it
+    // The terminal's background colour, where the terminal says it: under --fill a colour sample
+    // partly transparent is then the mean over it of its opaque and transparent parts.
+    std::optional<Colour> background;
     FilePlace file;                 // the file among several
 };
 

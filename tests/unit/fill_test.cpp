@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,21 @@ struct Pixels {
     }
 };
 
-// The characters of the first view of the picture at gx by gy, in the set.
-FillLooks Looks(const Pixels& p, std::int16_t gx, std::int16_t gy, Symbols set = Symbols::None) {
+// The characters of the first view of the picture at gx by gy, in the set, over the terminal's
+// background where it is known.
+FillLooks Looks(const Pixels& p, std::int16_t gx, std::int16_t gy, Symbols set = Symbols::None,
+                std::optional<Colour> background = std::nullopt) {
     ViewState vs;
     vs.gx = gx;
     vs.gy = gy;
     const PictureStore store = p.Store();
     FillView{}.FirstView(vs, store);
     ScreenPicture picture(store);
-    render::MakeLooks(vs, picture, store, set);
+    render::MakeLooks(vs, picture, store, set, background);
     return vs.looks;
 }
+
+std::string Glyph(const Look& l) { return l.glyph; }
 
 TEST(FillMeans, ThreeByThreeAsTwoCharactersCountsPixelsByThePartInside) {
     // rows (0, 90, 180), (30, 120, 210), (60, 150, 240): at 2 x 1 the scale is 2/3, so each
@@ -126,14 +131,70 @@ TEST(FillMeans, SubSamplesPastThePictureAreTransparent) {
     EXPECT_TRUE(looks.chars[0].colour.transparent);
 }
 
+TEST(FillMeans, OverTheTerminalsBackgroundAnEdgeIsTheMeanOfBoth) {
+    // the 2 x 4 picture of grey 40 as one character again, over a background of (200, 100, 0):
+    // k pixels of 8 transparent give (40 (8 - k) + background k) / 8
+    const Colour background{200, 100, 0};
+    struct Case {
+        int transparent;
+        Colour shown;
+    };
+    // 2 -> (240 + 400, 240 + 200, 240) / 8 = (80, 55, 30)
+    // 5 -> (120 + 1000, 120 + 500, 120) / 8 = (140, 77.5, 15): more than half transparent, yet shown
+    // 7 -> (40 + 1400, 40 + 700, 40) / 8 = (180, 92.5, 5)
+    for (const Case c : {Case{0, {40, 40, 40}}, Case{2, {80, 55, 30}}, Case{5, {140, 78, 15}}, Case{7, {180, 93, 5}}}) {
+        Pixels p(2, 4);
+        for (std::uint32_t i = 0; i < 8; ++i) p.Grey(i % 2, i / 2, 40);
+        for (int i = 0; i < c.transparent; ++i) p.Clear(i % 2, i / 2);
+        const FillLooks looks = Looks(p, 1, 1, Symbols::None, background);
+        ASSERT_EQ(looks.columns * looks.lines, 1);
+        EXPECT_FALSE(looks.chars[0].colour.transparent) << c.transparent;
+        EXPECT_EQ(looks.chars[0].colour.colour, c.shown) << c.transparent;
+        // brightness still counts the transparent part as black
+        EXPECT_NEAR(looks.chars[0].z, 40.0 * (8 - c.transparent) / 8, 1e-3) << c.transparent;
+    }
+    // wholly transparent, the terminal's background still shows: no colour at all
+    Pixels clear(2, 4);
+    for (std::uint32_t i = 0; i < 8; ++i) clear.Clear(i % 2, i / 2);
+    EXPECT_TRUE(Looks(clear, 1, 1, Symbols::None, background).chars[0].colour.transparent);
+    // the part of a character past the picture is the background too: 3 x 1 of black at 2 x 1,
+    // each character 1.5 by 3 pixels of which 1.5 are the picture's: (0 x 1.5 + c x 3) / 4.5
+    Pixels strip(3, 1);
+    const FillLooks edge = Looks(strip, 2, 1, Symbols::None, Colour{210, 90, 30});
+    ASSERT_EQ(edge.columns, 2);
+    EXPECT_FALSE(edge.chars[0].colour.transparent);
+    EXPECT_EQ(edge.chars[0].colour.colour, (Colour{140, 60, 20}));
+}
+
+TEST(FillMeans, OverTheBackgroundHalvesAreBlendedOrLeftWhollyTransparent) {
+    const Colour background{200, 100, 0};
+    // 2 x 4 as one half-block character: each half 2 by 2 pixels; the upper left pixel cleared
+    // makes the upper half (3 x 40 + 200, 3 x 40 + 100, 3 x 40) / 4 = (80, 55, 30) over the
+    // lower's 40
+    Pixels p(2, 4);
+    for (std::uint32_t i = 0; i < 8; ++i) p.Grey(i % 2, i / 2, 40);
+    p.Clear(0, 0);
+    const Look blended = Looks(p, 1, 1, Symbols::Half, background).chars[0].look;
+    EXPECT_EQ(Glyph(blended), "\u2580");
+    EXPECT_EQ(blended.fg.colour, (Colour{80, 55, 30}));
+    EXPECT_FALSE(blended.fg.transparent || blended.bg.transparent);
+    EXPECT_EQ(blended.bg.colour, (Colour{40, 40, 40}));
+    // the whole upper half cleared stays the terminal's: the lower half alone, U+2584
+    p.Clear(1, 0);
+    p.Clear(0, 1);
+    p.Clear(1, 1);
+    const Look alone = Looks(p, 1, 1, Symbols::Half, background).chars[0].look;
+    EXPECT_EQ(Glyph(alone), "\u2584");
+    EXPECT_EQ(alone.fg.colour, (Colour{40, 40, 40}));
+    EXPECT_TRUE(alone.bg.transparent);
+}
+
 // Sub-samples of one colour each, row after row.
 std::vector<SubSample> Samples(std::initializer_list<Colour> colours) {
     std::vector<SubSample> s;
     for (const Colour& c : colours) s.push_back(SubSample{float(c.red), float(c.green), float(c.blue), false});
     return s;
 }
-
-std::string Glyph(const Look& l) { return l.glyph; }
 
 TEST(Symbols, QuadrantChoiceWorkedByHand) {
     const Colour red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255}, black{0, 0, 0};
