@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Measures how near each viewer's picture in a terminal comes to the picture itself, for quibra and its
-peers: quality.py --quibra PATH [--pictures DIR] [--sizes 80x24,120x40] [--viewer NAME=CMD ...]
+peers: quality.py --quibra PATH [--pictures DIR] [--sizes 80x24,120x40,200x60] [--viewer NAME=CMD ...]
 [--json OUT] [--save-dir DIR]
 
 Each viewer runs in a pseudo-terminal of each size; what it draws goes through a terminal emulator,
@@ -37,7 +37,7 @@ def arguments(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--quibra", required=True, help="the quibra program, run as PATH --modern FILE")
     p.add_argument("--pictures", help="folder of GIF pictures; made here when empty or missing")
-    p.add_argument("--sizes", default="80x24,120x40", help="terminal sizes, COLUMNSxLINES,...")
+    p.add_argument("--sizes", default="80x24,120x40,200x60", help="terminal sizes, COLUMNSxLINES,...")
     p.add_argument("--viewer", action="append", default=[], metavar="NAME=CMD",
                    help="another viewer, its command line with {file} for the picture (or one in place of a "
                         "viewer of that name)")
@@ -115,7 +115,8 @@ def fill(place, true_aspect, columns, lines):
 
 
 def locate(rgb, mask, reference, alpha, columns, lines):
-    """The picture's place on the canvas, and the box of what the viewer drew (None if nothing)."""
+    """The picture's place on the canvas, the box of what the viewer drew (None if nothing), and the
+    anchor box the place was sought around."""
     drawn = placement.bounding_box(mask)
     anchor = drawn or (0, 0, columns * ink.COLUMNS, (lines - RESERVED_LINES) * ink.ROWS)
     parts = [placement.WHOLE]
@@ -123,7 +124,7 @@ def locate(rgb, mask, reference, alpha, columns, lines):
     if opaque:  # a viewer may leave transparent pixels to the terminal: then only the rest is drawn
         parts.append(opaque)
     place = min((placement.find_place(rgb, reference, anchor, part) for part in parts), key=lambda p: p.error)
-    return place, drawn
+    return place, drawn, anchor
 
 
 def measure(name, template, path, columns, lines, reference, save_dir):
@@ -131,9 +132,10 @@ def measure(name, template, path, columns, lines, reference, save_dir):
     run, live = ptyrun.run(argv, columns, lines)
     rgb, mask = canvas.render(screen.cells(live))
     ref, alpha = reference
-    place, drawn = locate(rgb, mask, ref, alpha, columns, lines)
-    scaled = placement.box_resize(ref, place.width, place.height)
-    shown = placement.crop(rgb, place)
+    place, drawn, anchor = locate(rgb, mask, ref, alpha, columns, lines)
+    x0, y0, x1, y1 = placement.compared(place, anchor)
+    scaled = placement.box_resize(ref, place.width, place.height)[y0:y1, x0:x1]
+    shown = placement.crop(rgb, place)[y0:y1, x0:x1]
     fill_share, side = fill(place, alpha.shape[1] / alpha.shape[0], columns, lines)
     view = {
         "viewer": name, "picture": os.path.basename(path), "columns": columns, "lines": lines,

@@ -135,6 +135,32 @@ class PlacementTest(unittest.TestCase):
             self.assertAlmostEqual(place.error, 0)
 
 
+    def test_finds_a_picture_stretched_to_whole_cells(self):
+        # drawn 3 % wider than its shape, 62 by 40 in place of 60 by 40: a place that kept the shape
+        # would meet its details a sub-pixel or two off at the sides
+        rng = np.random.default_rng(3)
+        picture = placement.box_resize(rng.uniform(0, 255, (10, 15, 3)), 30, 20)
+        canvas = np.zeros((64, 100, 3))
+        canvas[8:48, 12:74] = placement.box_resize(picture, 62, 40)
+        place = placement.find_place(canvas, picture, (12, 8, 74, 48))
+        self.assertEqual(place[:4], (12, 8, 62, 40))
+        self.assertAlmostEqual(place.error, 0)
+
+
+    def test_a_part_covered_last_cell_is_read_by_the_cells_drawn(self):
+        cases = [  # (place, anchor box, the part compared within the place), worked by hand
+            # 800 by 450 whose last row of cells, 448 to 456, the picture covers a quarter of
+            ((0, 0, 800, 450), (0, 0, 800, 448), (0, 0, 800, 448)),
+            # a strip of 3 sub-pixels at the left and 6 at the bottom, each less than a cell
+            ((10, 10, 50, 40), (13, 10, 60, 44), (3, 0, 50, 34)),
+            # past the box by a cell or more (8 rows), or inside it: all compared
+            ((0, 0, 100, 100), (0, 20, 100, 92), (0, 0, 100, 100)),
+            ((5, 0, 470, 264), (0, 0, 480, 264), (0, 0, 470, 264)),
+        ]
+        for place, anchor, want in cases:
+            self.assertEqual(placement.compared(place, anchor), want, (place, anchor))
+
+
 class FillTest(unittest.TestCase):
     def test_limiting_side(self):
         wide, tall = placement.Place(0, 0, 200, 100, 0, None), placement.Place(0, 0, 50, 92, 0, None)
