@@ -64,7 +64,7 @@ inline void MakeChar(const AreaSums* band, std::int32_t bins, std::int32_t c, Sy
         f.colour = Shade{Colour{mean(total.red, opaque), mean(total.green, opaque), mean(total.blue, opaque)},
                          2 * total.opaque < charArea};
     }
-    if (set != Symbols::None) f.look = ChooseLook(set, subs);
+    if (set != Symbols::None) f.look = background ? ChooseLookOver(set, subs, *background) : ChooseLook(set, subs);
 }
 
 // The characters of the view in vs.looks, from the picture's area means; nothing when they are

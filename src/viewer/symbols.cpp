@@ -256,7 +256,7 @@ constexpr double TieError = 0.5;
 // The best shape of a list: fewest sub-samples wrong first (a transparent one inked, an opaque
 // one left to the terminal's background), then the least squared error; the first on a tie.
 template <class Shapes, class SumOf>
-Look Best(const Shapes* shapes, int count, const Group& all, SumOf sumOf) {
+Look Best(const Shapes* shapes, int count, const Group& all, SumOf sumOf, std::uint64_t* mask = nullptr) {
     const bool anyTransparent = all.transparent > 0;
     int bestWrong = 1 << 30;
     double bestError = 0;
@@ -277,12 +277,34 @@ Look Best(const Shapes* shapes, int count, const Group& all, SumOf sumOf) {
         }
     }
     const Shade rest = anyTransparent ? Shade{Colour{0, 0, 0}, true} : bestRest.Mean();
+    if (mask != nullptr) *mask = shapes[best].mask;
     return Look{shapes[best].glyph, bestInk.Mean(), rest};
 }
 
 }  // namespace
 
-Look ChooseLook(Symbols set, const SubSample* samples) {
+namespace {
+
+// The glyph of a set's shape of this mask, or null when the set has none.
+const char* GlyphOf(Symbols set, std::uint64_t mask) {
+    auto find = [mask](const auto& shapes) -> const char* {
+        for (const Shape& shape : shapes) {
+            if (shape.mask == mask) return shape.glyph;
+        }
+        return nullptr;
+    };
+    switch (set) {
+        case Symbols::None: return find(PlainShapes);
+        case Symbols::Half: return find(HalfShapes);
+        case Symbols::Quadrant: return find(QuadrantShapes);
+        case Symbols::Block: return find(BlockShapes);
+        case Symbols::Sextant: return find(SextantShapes);
+    }
+    return nullptr;
+}
+
+// The choice, answering the mask of the shape chosen when asked.
+Look Choose(Symbols set, const SubSample* samples, std::uint64_t* chosen) {
     const SymbolGrid grid = GridOf(set);
     const int count = grid.columns * grid.rows;
     Group all;
@@ -290,7 +312,7 @@ Look ChooseLook(Symbols set, const SubSample* samples) {
     if (all.opaque == 0) return Look{" ", Shade{Colour{0, 0, 0}, true}, Shade{Colour{0, 0, 0}, true}};
     auto direct = [&](const Shape& shape) { return Under(samples, count, shape.mask); };
     auto best = [&](const auto& shapes, auto sumOf) {
-        return Best(shapes.data(), static_cast<int>(shapes.size()), all, sumOf);
+        return Best(shapes.data(), static_cast<int>(shapes.size()), all, sumOf, chosen);
     };
     switch (set) {
         case Symbols::None: return best(PlainShapes, direct);
@@ -303,4 +325,37 @@ Look ChooseLook(Symbols set, const SubSample* samples) {
         case Symbols::Sextant: return best(SextantShapes, direct);
     }
     return best(PlainShapes, direct);
+}
+
+}  // namespace
+
+Look ChooseLook(Symbols set, const SubSample* samples) { return Choose(set, samples, nullptr); }
+
+Look ChooseLookOver(Symbols set, const SubSample* samples, const Colour& background) {
+    const SymbolGrid grid = GridOf(set);
+    const int count = grid.columns * grid.rows;
+    // the wholly transparent sub-samples in the background's colour, and which they are
+    SubSample lit[64];
+    std::uint64_t clear = 0;
+    for (int k = 0; k < count; ++k) {
+        lit[k] = samples[k];
+        if (!samples[k].transparent) continue;
+        clear |= std::uint64_t{1} << k;
+        lit[k] = SubSample{float(background.red), float(background.green), float(background.blue), false};
+    }
+    const std::uint64_t every = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    if (clear == every) return Look{" ", Shade{Colour{0, 0, 0}, true}, Shade{Colour{0, 0, 0}, true}};
+    if (clear == 0) return Choose(set, samples, nullptr);
+    std::uint64_t mask = 0;
+    Look look = Choose(set, lit, &mask);
+    // a part of the character all of whose sub-samples are transparent leaves the terminal's
+    // background there: the rest as it is, the ink by the shape's complement where the set has
+    // it (the ink is the foreground), else in the background's colour
+    const std::uint64_t rest = ~mask & every;
+    if ((mask & ~clear) == 0) {
+        if (const char* other = GlyphOf(set, rest)) return Look{other, look.bg, Shade{Colour{0, 0, 0}, true}};
+    } else if (rest != 0 && (rest & ~clear) == 0) {
+        look.bg.transparent = true;
+    }
+    return look;
 }

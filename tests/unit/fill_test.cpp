@@ -251,6 +251,44 @@ TEST(Symbols, TransparentSubSamplesAreLeftToTheBackground) {
     EXPECT_TRUE(lower.bg.transparent);
 }
 
+TEST(Symbols, OverAKnownBackgroundTransparentSubSamplesTakeItsColour) {
+    const Colour red{200, 0, 0}, blue{0, 0, 200};
+    // upper left transparent over black: red, red and blue are left. Left to the terminal's
+    // background it must stay out of the ink, so U+259F inks the three in their mean (133, 0, 67);
+    // over black it counts as black, and black and blue (mean (0, 0, 100), error 2 x 100^2)
+    // against the two reds beat blue against the rest (error 26667) and black against the rest
+    // (53333): U+259A inks the upper left and lower right, and comes before its complement
+    std::vector<SubSample> s = Samples({{0, 0, 0}, red, red, blue});
+    s[0].transparent = true;
+    EXPECT_EQ(Glyph(ChooseLook(Symbols::Quadrant, s.data())), "\u259f");
+    const Look over = ChooseLookOver(Symbols::Quadrant, s.data(), Colour{0, 0, 0});
+    EXPECT_EQ(Glyph(over), "\u259a");
+    EXPECT_EQ(over.fg.colour, (Colour{0, 0, 100}));
+    EXPECT_EQ(over.bg.colour, red);
+    EXPECT_FALSE(over.fg.transparent || over.bg.transparent);
+    // a part all transparent still leaves the terminal's background: the upper half transparent
+    // ties the upper half (listed first) with the lower, and the ink cannot be the background,
+    // so the lower half inks the opaque part and its rest is left
+    std::vector<SubSample> half = Samples({{0, 0, 0}, {50, 60, 70}});
+    half[0].transparent = true;
+    const Look lower = ChooseLookOver(Symbols::Half, half.data(), Colour{9, 9, 9});
+    EXPECT_EQ(Glyph(lower), "\u2584");
+    EXPECT_EQ(lower.fg.colour, (Colour{50, 60, 70}));
+    EXPECT_TRUE(lower.bg.transparent);
+    // likewise the upper left quadrant alone (U+2598, first) gives way to its complement
+    std::vector<SubSample> corner = Samples({{0, 0, 0}, {50, 60, 70}, {50, 60, 70}, {50, 60, 70}});
+    corner[0].transparent = true;
+    const Look three = ChooseLookOver(Symbols::Quadrant, corner.data(), Colour{9, 9, 9});
+    EXPECT_EQ(Glyph(three), "\u259f");
+    EXPECT_EQ(three.fg.colour, (Colour{50, 60, 70}));
+    EXPECT_TRUE(three.bg.transparent);
+    // all transparent is a blank
+    for (SubSample& x : corner) x.transparent = true;
+    const Look none = ChooseLookOver(Symbols::Quadrant, corner.data(), Colour{9, 9, 9});
+    EXPECT_EQ(Glyph(none), " ");
+    EXPECT_TRUE(none.fg.transparent && none.bg.transparent);
+}
+
 TEST(Symbols, SextantsAndEighths) {
     const Colour w{255, 255, 255}, k{0, 0, 0};
     // the left column of 2 x 3: the left half (mask 21) comes before the right one (42)
