@@ -1,4 +1,4 @@
-// The shapes of each set, and the choice of a character's shape and colours from its sub-samples.
+// The sets of shapes, read from the table of glyphs, and a character's shape and colours chosen among them.
 #include "symbols.h"
 
 #include <array>
@@ -280,10 +280,6 @@ Look Best(const Shapes* shapes, int count, const Group& all, SumOf sumOf, std::u
     if (mask != nullptr) *mask = shapes[best].mask;
     return Look{shapes[best].glyph, bestInk.Mean(), rest};
 }
-
-}  // namespace
-
-namespace {
 
 // The glyph of a set's shape of this mask, or null when the set has none.
 const char* GlyphOf(Symbols set, std::uint64_t mask) {
