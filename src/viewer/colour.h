@@ -6,6 +6,7 @@
 
 #include "../picture/picture.h"
 #include "capture.h"
+#include "glyphs.h"
 #include "look.h"
 
 // The entry of the 256-colour palette nearest to a colour, by squared distance over red, green
@@ -148,9 +149,9 @@ public:
     // U+2580 upper half block, or U+2584 lower half block for a lower half alone
     void Put(const Shade& upper, const Shade& lower) {
         if (upper.transparent) {
-            SymbolsOut::Put("\xE2\x96\x84", lower, upper);
+            SymbolsOut::Put(GlyphText<0x2584>.text, lower, upper);
         } else {
-            SymbolsOut::Put("\xE2\x96\x80", upper, lower);
+            SymbolsOut::Put(GlyphText<0x2580>.text, upper, lower);
         }
     }
 };

@@ -140,3 +140,38 @@ inline constexpr ShapeSet ShapeSets[] = {
     {Symbols::None, InPlain, 1, 1},     {Symbols::Half, InHalf, 1, 2},     {Symbols::Quadrant, InQuadrant, 2, 2},
     {Symbols::Block, InBlock, 8, 8}, {Symbols::Sextant, InSextant, 2, 3},
 };
+
+// A code point in UTF-8, ended by a zero byte.
+struct Utf8 {
+    char text[5]{};
+};
+constexpr Utf8 Utf8Of(char32_t code) {
+    Utf8 u;
+    if (code < 0x80) {
+        u.text[0] = static_cast<char>(code);
+    } else if (code < 0x800) {
+        u.text[0] = static_cast<char>(0xC0 | (code >> 6));
+        u.text[1] = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        u.text[0] = static_cast<char>(0xE0 | (code >> 12));
+        u.text[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        u.text[2] = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        u.text[0] = static_cast<char>(0xF0 | (code >> 18));
+        u.text[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        u.text[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        u.text[3] = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return u;
+}
+
+// The UTF-8 of a glyph of the table, for the outputs that draw one of their own; the build
+// stops where the table has no such glyph.
+constexpr Utf8 TableGlyph(char32_t code) {
+    for (const GlyphRow& g : Glyphs) {
+        if (g.code == code) return Utf8Of(code);
+    }
+    throw "a glyph the table does not hold";  // not a constant: the build stops here
+}
+template <char32_t Code>
+inline constexpr Utf8 GlyphText = TableGlyph(Code);

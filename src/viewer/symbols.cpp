@@ -88,24 +88,6 @@ struct InkGrid {
     constexpr bool Inked(int column, int row) const { return ink[row * (columns + 1) + column] == '#'; }
 };
 
-constexpr void PutUtf8(char32_t code, char* out) {
-    if (code < 0x80) {
-        out[0] = static_cast<char>(code);
-    } else if (code < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (code >> 6));
-        out[1] = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (code >> 12));
-        out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out[0] = static_cast<char>(0xF0 | (code >> 18));
-        out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out[3] = static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 constexpr ShapeSet SetOf(Symbols set) {
     for (const ShapeSet& s : ShapeSets) {
         if (s.set == set) return s;
@@ -173,7 +155,8 @@ constexpr std::array<Shape, CountOf(Set)> MakeShapes() {
     for (const GlyphRow& g : Glyphs) {
         if ((g.sets & set.tag) == 0) continue;
         Shape& shape = shapes[static_cast<std::size_t>(k++)];
-        PutUtf8(g.code, shape.glyph);
+        const Utf8 text = Utf8Of(g.code);
+        for (int i = 0; i < 5; ++i) shape.glyph[i] = text.text[i];
         const InkGrid d(g.ink);
         if (!d.Even() || set.columns % d.columns != 0 || set.rows % d.rows != 0) {
             throw "a drawing the set's grid cannot read";  // not a constant: the build stops here
@@ -282,7 +265,7 @@ Look Best(const Shapes* shapes, int count, const Group& all, SumOf sumOf, std::u
 }
 
 // The glyph of a set's shape of this mask, or null when the set has none.
-const char* GlyphOf(Symbols set, std::uint64_t mask) {
+const char* GlyphOfMask(Symbols set, std::uint64_t mask) {
     auto find = [mask](const auto& shapes) -> const char* {
         for (const Shape& shape : shapes) {
             if (shape.mask == mask) return shape.glyph;
@@ -349,7 +332,7 @@ Look ChooseLookOver(Symbols set, const SubSample* samples, const Colour& backgro
     // it (the ink is the foreground), else in the background's colour
     const std::uint64_t rest = ~mask & every;
     if ((mask & ~clear) == 0) {
-        if (const char* other = GlyphOf(set, rest)) return Look{other, look.bg, Shade{Colour{0, 0, 0}, true}};
+        if (const char* other = GlyphOfMask(set, rest)) return Look{other, look.bg, Shade{Colour{0, 0, 0}, true}};
     } else if (rest != 0 && (rest & ~clear) == 0) {
         look.bg.transparent = true;
     }
