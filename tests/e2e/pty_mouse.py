@@ -15,7 +15,7 @@ import signal
 import sys
 import time
 
-from pty_keys import FOLDERS, Run, fail, gif_folder
+from pty_keys import CLEAR, FOLDERS, Run, fail, gif_folder, placed
 
 ON = b"\x1b[?1000h\x1b[?1002h\x1b[?1006h"
 OFF = b"\x1b[?1006l\x1b[?1002l\x1b[?1000l"
@@ -26,6 +26,13 @@ def plain_env():
     return {k: v for k, v in os.environ.items() if k not in ("TERM", "COLORTERM", "QUIBRA_OPTIONS")}
 
 
+def status_line(s, status):
+    """Waits for a screen whose status line holds status; answers its status line (on the last of
+    the terminal's 24 rows, the picture taking every row above it)."""
+    s.screen(status)
+    return placed(s.seen[s.seen.rindex(CLEAR) + len(CLEAR):], 24)[1]
+
+
 def status_after(s, sent, place):
     """Sends the bytes of sent (a list of writes, a short pause between them) and waits for the
     screen whose status line is place."""
@@ -33,28 +40,30 @@ def status_after(s, sent, place):
         if k > 0:
             time.sleep(0.01)  # well inside the 50 ms in which a sequence's rest must come
         s.type(chunk)
-    _, status = s.screen(place + TAIL)
+    status = status_line(s, place + TAIL)
     if status != place + TAIL:
         fail(f"after {sent!r} the status line is {status!r}, expected {place + TAIL!r}")
 
 
 def wheel_and_drag(program):
-    """640 by 480 in 79 by 22: the first scale is 2 x 22 / 480 = 11/120 characters a pixel.
-    The wheel up over the terminal's cell (11, 11), the view's column 10 and line 10, points at
-    the picture's x = 10.5 / (11/120) = 1260/11, y = 2 x 10.5 / (11/120) = 2520/11; a step in, the
-    scale is 11/80, and that point stays under the cell: x0 = 1260/11 - 10.5 x 80/11 = 420/11
-    (38.2), y0 = 2520/11 - 21 x 80/11 = 840/11 (76.4); the view is 79 x 80/11 = 574.5 by 320
-    pixels, so x 38-613, y 76-396. A drag from (11, 11) to (8, 9), 3 columns left and 2 lines up,
-    carries the picture with it: x0 = 420/11 + 3 x 80/11 = 60, y0 = 840/11 + 2 x 2 x 80/11 =
-    1160/11 (105.5), so x 60-635, y 105-425. The wheel down goes back to the first view."""
+    """640 by 480 in the whole text area of 80 by 24, 80 by 23 above the status line: the first
+    scale is 2 x 23 / 480 = 23/240 characters a pixel (80 / 640 is larger). The wheel up over the
+    terminal's cell (11, 11), the view's column 10 and line 10, points at the picture's
+    x = 10.5 / (23/240) = 2520/23, y = 2 x 10.5 / (23/240) = 5040/23; a step in, the scale is
+    23/160, and that point stays under the cell: x0 = 2520/23 - 10.5 x 160/23 = 840/23 (36.5),
+    y0 = 5040/23 - 21 x 160/23 = 1680/23 (73.0); the view is 80 x 160/23 = 556.5 by 320 pixels,
+    so x 37-593, y 73-393. A drag from (11, 11) to (8, 9), 3 columns left and 2 lines up,
+    carries the picture with it: x0 = 840/23 + 3 x 160/23 = 1320/23 (57.4), y0 = 1680/23 +
+    2 x 2 x 160/23 = 2320/23 (100.9), so x 57-614, y 101-421. The wheel down goes back to the
+    first view."""
     s = Run([program, "--fill", "--keys", "input.gif"], gif_folder(), env=plain_env())
-    _, status = s.screen(b"zoom 100%")
+    status = status_line(s, b"zoom 100%")
     if status != b"zoom 100%, x 0-640 y 0-480" + TAIL:
         fail(f"the first status line is {status!r}")
     if ON not in s.seen:
         fail(f"no mouse reports asked for at the start: {s.seen[:300]!r}")
-    status_after(s, [b"\x1b[<64;11", b";11M"], b"zoom 150%, x 38-613 y 76-396")
-    status_after(s, [b"\x1b[<0;11;11M\x1b[<32;8;9M\x1b[<0;8;9m"], b"zoom 150%, x 60-635 y 105-425")
+    status_after(s, [b"\x1b[<64;11", b";11M"], b"zoom 150%, x 37-593 y 73-393")
+    status_after(s, [b"\x1b[<0;11;11M\x1b[<32;8;9M\x1b[<0;8;9m"], b"zoom 150%, x 57-614 y 101-421")
     # a report that breaks the form is a key of no command; keys still act after it
     start = len(s.seen)
     s.type(b"\x1b[<0;0;9M")
@@ -87,7 +96,7 @@ def stopped_and_ended_by_signals(program):
     before = len(s.seen)
     s.signal(signal.SIGCONT)  # as the shell's fg does
     s.read_until(lambda seen: ON in seen[before:], "the reports asked for again after SIGCONT")
-    status_after(s, [b"\x1b[<64;11;11M"], b"zoom 150%, x 38-613 y 76-396")
+    status_after(s, [b"\x1b[<64;11;11M"], b"zoom 150%, x 37-593 y 73-393")
     before = len(s.seen)
     s.signal(signal.SIGTERM)
     s.end(128 + signal.SIGTERM)
