@@ -443,6 +443,15 @@ def modern(program):
     plain = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in rows]
     if [len(row) for row in plain] != [78] * 29:
         fail(f"on 100 by 30 the lines of --modern are {[len(row) for row in plain]}")
+    # a terminal of 1 column and 2 lines: a picture of one character on the first row, and the
+    # status line, cut to one column, on the second
+    start = len(s.seen)
+    s.resize(2, 1)
+    s.read_until(lambda seen: seen.find(CLEAR, start) >= 0 and seen.endswith(b"\x1b[2;1Hz"), "the tiny screen")
+    rows, status = placed(s.seen[s.seen.rindex(CLEAR) + len(CLEAR):], 2)
+    plain = [re.sub(rb"\x1b\[[0-9;]*m", b"", row).decode() for row in rows]
+    if [len(row) for row in plain] != [1] or status != b"z":
+        fail(f"on 1 by 2 the screen of --modern is {plain!r} and {status!r}")
     s.type(b"q")
     s.end(0)
 
