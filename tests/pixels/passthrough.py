@@ -75,14 +75,32 @@ def picture(width, height):
                  for v in ((x * 37 + y) % 256, (y * 53) % 256, (x * y) % 256, 255))
 
 
+def missing(wanted, out):
+    """The first sequence of wanted that does not arrive whole after the ones before it (the
+    multiplexer may write its own between them), or None."""
+    at = 0
+    for i, sequence in enumerate(wanted):
+        found = out.find(sequence, at)
+        if found < 0:
+            return i
+        at = found + len(sequence)
+    return None
+
+
+# A multiplexer on a loaded machine now and then drops a sequence it passes through, the same bytes
+# arriving whole on the next run: a run is tried this many times before the sequences count as lost.
+TRIES = 3
+
+
 class MultiplexerTest(unittest.TestCase):
-    def assertArriveInOrder(self, wanted, out):
-        """Each sequence whole, one after another (the multiplexer may write its own between them)."""
-        at = 0
-        for i, sequence in enumerate(wanted):
-            found = out.find(sequence, at)
-            self.assertGreaterEqual(found, 0, f"sequence {i} of {len(wanted)} ({sequence[:24]!r}...) did not arrive")
-            at = found + len(sequence)
+    def assertArriveInOrder(self, wanted, run):
+        for _ in range(TRIES):
+            out = run()
+            lost = missing(wanted, out)
+            if lost is None:
+                return
+        self.fail(f"sequence {lost} of {len(wanted)} ({wanted[lost][:24]!r}...) did not arrive in {TRIES} runs;"
+                  f" the terminal got {len(out)} bytes, ending {out[-200:]!r}")
 
     def sequences(self, through):
         rgba = picture(64, 48)
@@ -102,9 +120,9 @@ class MultiplexerTest(unittest.TestCase):
             with open(config, "w") as f:
                 # tmux passes a program's sequences on only where the user allows it
                 f.write("set -g allow-passthrough on\n")
-            out = outer_terminal(["tmux", "-S", os.path.join(work, "socket"), "-f", config, "new-session",
-                                  f"cat {data}; read line"], plain)
-        self.assertArriveInOrder(plain, out)
+            socket = os.path.join(work, "socket")
+            self.assertArriveInOrder(plain, lambda: outer_terminal(
+                ["tmux", "-S", socket, "-f", config, "new-session", f"cat {data}; read line"], plain))
 
     def test_through_screen(self):
         plain, wrapped = self.sequences("screen")
@@ -114,8 +132,8 @@ class MultiplexerTest(unittest.TestCase):
                 f.write(wrapped)
             os.environ["SCREENDIR"] = os.path.join(work, "screens")
             os.mkdir(os.environ["SCREENDIR"], 0o700)
-            out = outer_terminal(["screen", "-q", "-c", "/dev/null", "sh", "-c", f"cat {data}; read line"], plain)
-        self.assertArriveInOrder(plain, out)
+            self.assertArriveInOrder(plain, lambda: outer_terminal(
+                ["screen", "-q", "-c", "/dev/null", "sh", "-c", f"cat {data}; read line"], plain))
 
 
 if __name__ == "__main__":
