@@ -14,6 +14,7 @@
 
 #include "animations.h"
 #include "options.h"
+#include "plan.h"
 #include "picture/animation.h"
 #include "viewer/capture.h"
 #include "viewer/geometry.h"
@@ -94,9 +95,9 @@ void ForwardDrawn(const char* what, made::Bytes bytes) {
     modern.gif89a = modern.fill = true;
     modern.colour = ColourMode::TrueColour;
     modern.symbols = Symbols::Block;
-    const ViewerSetup setup = SetupFor(modern, false);
+    const ViewerSetup setup = PlanFor(modern, AbilitiesFrom(ReadEnvironment(), StreamsSeen{}), false);
     ViewScreen screen;
-    Capture capture(screen);
+    Capture capture;
     ViewState vs;
     vs.gx = 200;
     vs.gy = 60;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "options.h"
+#include "plan.h"
 #include "picture/canvas.h"
 #include "viewer/capture.h"
 #include "viewer/fill_make.h"
@@ -82,8 +83,9 @@ void MakePicture(Pictures& p) {
 // One pass over the view of the picture under the options.
 void Draw(ViewState& vs, const Picture& picture, const Options& options) {
     static ViewScreen screen;
-    static Capture capture(screen);
-    RenderPass(vs, Drawing{picture, SetupFor(options, false), screen, capture}, false);
+    static Capture capture;
+    static const TerminalAbilities terminal = AbilitiesFrom(ReadEnvironment(), StreamsSeen{});
+    RenderPass(vs, Drawing{picture, PlanFor(options, terminal, false), screen, capture}, false);
 }
 
 // One focus turn as the viewer runs it: the measuring pass, then the redraw.

@@ -11,6 +11,7 @@
 #include "folder.h"
 #include "input.h"
 #include "load.h"
+#include "plan.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -21,8 +22,9 @@ public:
     Files(int count, char** names, const Options& options, const RunLimits& limits)
         : count_(count), names_(names), options_(options), limits_(limits) {}
 
-    // Standard input read whole, before any key is read, when a file is named "-".
-    void ReadInput();
+    // Standard input read whole, before any key is read, when a file is named "-"; keys then come
+    // from the terminal opened again, where there is one.
+    void ReadInput(TerminalAbilities& terminal);
 
     // Reads file k into a fresh picture, the last one's memory given back first; false, the
     // reason added to the note, when it cannot be shown (file that cannot be read).
@@ -33,8 +35,9 @@ public:
     const Picture& Shown() const { return *loaded_->picture; }
     FrameSource* Frames() const { return loaded_->frames; }
     const std::string& Note() const { return loaded_->note; }  // why its frames do not play
-    int status = 0;    // 1 once a file could not be read
-    std::string note;  // the files skipped since the last one shown
+    int status = 0;      // 1 once a file could not be read
+    std::string note;    // the files skipped since the last one shown
+    bool plays = false;  // from the plan: an animation's frames play
 
 private:
     bool IsInput(int k) const { return NamesStandardInput(options_, names_[k]); }
@@ -48,11 +51,11 @@ private:
     std::unique_ptr<LoadedPicture> loaded_;
 };
 
-void Files::ReadInput() {
+void Files::ReadInput(TerminalAbilities& terminal) {
     for (int k = 0; k < count_; ++k) {
         if (!IsInput(k)) continue;
-        inputTrouble_ = ReadStandardInput(input_);
-        if (inputTrouble_.empty()) KeysFromTheTerminal();
+        inputTrouble_ = ReadStandardInput(input_, terminal.inputTerminal);
+        if (inputTrouble_.empty()) terminal.inputTerminal = KeysFromTheTerminal();
         return;
     }
 }
@@ -66,6 +69,7 @@ bool Files::Load(int k) {
         PictureSource source;
         OpenPicture(names_[k], IsInput(k) ? &input_ : nullptr, source);
         loaded_ = std::make_unique<LoadedPicture>();
+        loaded_->plays = plays;
         LoadPicture(source, options_, limits_, *loaded_);
         if (loaded_->picture != nullptr) return true;
         why = "its stream stops before its trailer";
@@ -92,20 +96,24 @@ int FindFrom(Files& files, int from, int step, int count) {
 }  // namespace
 
 int RunFiles(int count, char** names, const Options& options, const RunLimits& limits, const OutputPlace& output,
-             const std::string& note) {
+             TerminalAbilities& terminal, const std::string& note) {
     Files files(count, names, options, limits);
     files.note = note;
-    files.ReadInput();
+    files.ReadInput(terminal);
+    AskTheTerminal(options, terminal);
+    ViewerSetup plan = PlanFor(options, terminal, output.sizeFromTerminal);
+    files.plays = plan.plays;
     int shown = FindFrom(files, 0, 1, count);
     bool anyShown = false;
     while (shown >= 0) {
         anyShown = true;
-        ViewerSetup setup = SetupFor(options, output.sizeFromTerminal);
+        ViewerSetup setup = plan;
         const char* note = files.note.empty() ? nullptr : files.note.c_str();
         setup.file = FilePlace{files.ShownName(shown), shown + 1, count, note};
         if (note == nullptr && !files.Note().empty()) note = files.Note().c_str();
         setup.file.note = note;
         const ViewerEnd end = show(files.Shown(), setup, output.gx, output.gy, files.Name(shown), files.Frames());
+        plan.typed.clear();  // the keys typed ahead went to the first file's viewer
         files.note.clear();
         if (end == ViewerEnd::Leave) break;
         const int step = end == ViewerEnd::Next ? 1 : -1;

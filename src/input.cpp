@@ -86,25 +86,26 @@ bool FileBytes::ReadAll(int fd) {
     }
 }
 
-std::string ReadStandardInput(FileBytes& bytes) {
+std::string ReadStandardInput(FileBytes& bytes, bool inputIsTerminal) {
     // A picture typed at the keyboard is no picture: the name - wants a pipe or a file.
-    if (isatty(STDIN_FILENO) != 0) return "standard input is a terminal: pipe a picture into quibra, or name its file";
+    if (inputIsTerminal) return "standard input is a terminal: pipe a picture into quibra, or name its file";
     if (!bytes.ReadAll(STDIN_FILENO)) return std::string("standard input: ") + std::strerror(errno);
     return {};
 }
 
-void KeysFromTheTerminal() {
+bool KeysFromTheTerminal() {
     const int terminal = open("/dev/tty", O_RDONLY | O_CLOEXEC);
     if (terminal >= 0) {
         dup2(terminal, STDIN_FILENO);
         close(terminal);
     } else {
         int script[2];
-        if (pipe(script) != 0) return;  // standard input stays at its end: the viewer ends at once
+        if (pipe(script) != 0) return false;  // standard input stays at its end: the viewer ends at once
         [[maybe_unused]] const ssize_t written = write(script[1], "v", 1);
         close(script[1]);
         dup2(script[0], STDIN_FILENO);
         close(script[0]);
     }
     std::clearerr(stdin);
+    return terminal >= 0;  // the controlling terminal, which /dev/tty always is
 }

@@ -37,11 +37,11 @@ private:
 
 // Standard input, for the file name "-": read whole into memory, once, before the viewer reads
 // any key (standard input read whole). Answers an empty string, or why it cannot be a picture
-// (standard input a terminal).
-std::string ReadStandardInput(FileBytes& bytes);
+// (standard input a terminal, as inputIsTerminal says).
+std::string ReadStandardInput(FileBytes& bytes, bool inputIsTerminal);
 
 // After standard input was read as a picture, keys come from the terminal, /dev/tty, opened
 // again as standard input (as pagers do). Without a terminal, standard input becomes the one
 // command "v": the viewer draws its first view, and ends as at the end of input (keys after
-// standard input).
-void KeysFromTheTerminal();
+// standard input). Answers whether keys now come from the terminal.
+bool KeysFromTheTerminal();

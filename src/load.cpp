@@ -100,9 +100,9 @@ bool ReadWhole(std::FILE* stream, std::vector<std::uint8_t>& bytes) {
 // Where the frames of a stream of several images can play (at a terminal, with single keys),
 // they are held from the file's bytes and shown in place of its last frame, whose screen goes;
 // frames that cannot be had leave the last frame, and the status line says why.
-void HoldFrames(PictureSource& source, const Options& options, LoadedPicture& loaded) {
+void HoldFrames(PictureSource& source, LoadedPicture& loaded) {
     auto* reader = static_cast<Gif89aReader*>(loaded.reader.get());
-    if (!options.keys || reader->Images() < 2 || isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return;
+    if (!loaded.plays || reader->Images() < 2) return;
     std::vector<std::uint8_t> bytes;
     try {
         if (source.whole != nullptr) {
@@ -154,7 +154,7 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
         }
         loaded.picture = &loaded.reader->Shown(*loaded.decoder);
     }
-    if (options.gif89a) HoldFrames(source, options, loaded);
+    if (options.gif89a) HoldFrames(source, loaded);
 }
 
 // A picture file of another format: the whole file in memory, decoded within the limits of a GIF screen

@@ -51,11 +51,12 @@ struct LoadedPicture {
     const Picture* picture = nullptr;  // null: nothing to show (the classic stream stopped short)
     FrameSource* frames = nullptr;     // the picture's frames, when they play
     std::string note;                  // for the first status line: why the frames do not play
+    bool plays = false;                // set before the file is read, from the plan: frames may play
 };
 
-// Reads the file: the report on standard output, then the picture. Under --gif89a --keys, with
-// both standard input and output a terminal, a stream of more than one image is held as its
-// frames, to play (an animation plays only at a terminal). A fatal message, and a
+// Reads the file: the report on standard output, then the picture. Under --gif89a, where the plan
+// plays frames (single keys, both standard input and output a terminal: loaded.plays), a stream
+// of more than one image is held as its frames, to play. A fatal message, and a
 // picture file the decoder refuses (one line on standard error naming the file and the reason),
 // end the run (ProgramEnd, status 1).
 void LoadPicture(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded);

@@ -1,67 +1,21 @@
-// The option words in force for this run, and what they ask of the environment.
+// The option words in force for this run.
 #include "options.h"
 
-#include <unistd.h>
-
-#include <cctype>
-#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-
-bool LocaleIsUtf8() {
-    const char* locale = nullptr;
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            locale = value;
-            break;
-        }
-    }
-    if (locale == nullptr) return false;
-    // Compare without case, and with or without the hyphen.
-    char folded[64];
-    std::size_t n = 0;
-    for (const char* p = locale; *p != '\0' && n + 1 < sizeof folded; ++p) {
-        if (*p != '-') folded[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    }
-    folded[n] = '\0';
-    return std::strstr(folded, "utf8") != nullptr;
-}
 
 namespace {
 
 bool Is(const char* word, const char* option) { return std::strcmp(word, option) == 0; }
 
-// --colour alone: 24-bit where the terminal says it has it, else the 256-colour palette.
-ColourMode ColourFromEnvironment() {
-    const char* colourterm = std::getenv("COLORTERM");
-    if (colourterm != nullptr && (Is(colourterm, "truecolor") || Is(colourterm, "24bit"))) {
-        return ColourMode::TrueColour;
-    }
-    return ColourMode::Palette256;
-}
-
-// A terminal that shows colour: standard output is one, and TERM names one that is not dumb.
-bool ColourTerminal() {
-    const char* term = std::getenv("TERM");
-    return isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' && !Is(term, "dumb");
-}
-
-// The set of shapes --modern draws with: the best of half, quadrant and block on the project's
-// quality bench (see the README).
-constexpr Symbols ModernSymbols = Symbols::Block;
-
 // Everyday use: every GIF, the picture as large as the terminal allows, single keys, and colour
-// at a colour terminal, in shapes where the locale can show them.
+// at a colour terminal, in shapes where the locale can show them (the plan decides those, from
+// what the terminal can do).
 void Modern(Options& options) {
     options.gif89a = true;
     options.fill = true;
     options.keys = true;
     options.formats = true;
-    if (options.colour == ColourMode::Off && ColourTerminal()) {
-        options.colour = ColourFromEnvironment();
-        if (LocaleIsUtf8() && options.symbols == Symbols::None) options.symbols = ModernSymbols;
-    }
+    if (options.colour == ColourMode::Off) options.modernColour = true;
 }
 
 // Sets the option the word names; false when it names none.
@@ -73,11 +27,14 @@ bool TakeOption(const char* word, Options& options) {
     } else if (Is(word, "--keys")) {
         options.keys = true;
     } else if (Is(word, "--colour")) {
-        options.colour = ColourFromEnvironment();
+        options.colour = ColourMode::Palette256;
+        options.colourFromTerminal = true;
     } else if (Is(word, "--colour=256")) {
         options.colour = ColourMode::Palette256;
+        options.colourFromTerminal = false;
     } else if (Is(word, "--colour=24bit")) {
         options.colour = ColourMode::TrueColour;
+        options.colourFromTerminal = false;
     } else if (Is(word, "--blocks")) {
         options.blocks = true;
     } else if (Is(word, "--fill")) {
@@ -124,10 +81,10 @@ OptionWords ReadOptions(int argc, char** argv, Options& options) {
     return OptionWords{OptionOutcome::Run, at, nullptr};
 }
 
-std::vector<std::string> EnvironmentOptions() {
+std::vector<std::string> EnvironmentOptions(const std::optional<std::string>& variable) {
     std::vector<std::string> words;
-    const char* text = std::getenv("QUIBRA_OPTIONS");
-    if (text == nullptr) return words;
+    if (!variable) return words;
+    const char* text = variable->c_str();
     // Split on blanks only, as the variable's words hold no quoting (words split on blanks).
     constexpr const char* Blanks = " \t\n";
     for (const char* at = text + std::strspn(text, Blanks); *at != '\0'; at += std::strspn(at, Blanks)) {
@@ -136,23 +93,6 @@ std::vector<std::string> EnvironmentOptions() {
         at += length;
     }
     return words;
-}
-
-ViewerSetup SetupFor(const Options& options, bool sizeFromTerminal) {
-    ViewerSetup setup;
-    setup.colour = options.colour;
-    const bool shapes = options.colour != ColourMode::Off && LocaleIsUtf8();
-    setup.blocks = options.blocks && shapes;
-    setup.fill = options.fill;
-    // under --fill half blocks are the half set's shapes on the area means
-    setup.symbols = !shapes ? Symbols::None : options.symbols != Symbols::None ? options.symbols
-                                            : options.fill && options.blocks ? Symbols::Half
-                                                                             : Symbols::None;
-    setup.fit = options.fit;
-    setup.keys = options.keys;
-    setup.mouse = options.keys && !options.noMouse;
-    setup.sizeFromTerminal = sizeFromTerminal;
-    return setup;
 }
 
 void PrintOptionHelp(std::FILE* to) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@ struct Options {
     bool gif89a = false;  // every GIF: extensions, transparency, disposal, the whole screen
     bool fit = false;     // the whole picture in view
     bool keys = false;    // single keys in a terminal, the picture redrawn in place
-    ColourMode colour = ColourMode::Off;
+    ColourMode colour = ColourMode::Off;  // as chosen; under --colour alone the depth the terminal draws
+    bool colourFromTerminal = false;      // --colour alone: 24-bit where the terminal draws it
+    bool modernColour = false;            // --modern with no colour chosen before it: colour at a colour
+                                          // terminal, in the block set's shapes where UTF-8 and none chosen
     bool blocks = false;  // two cells to a character in half blocks (with colour, in UTF-8)
     bool fill = false;    // the picture as large as the terminal allows, every sample a true mean
     Symbols symbols = Symbols::None;  // the shapes of a character under --fill (with colour, in UTF-8)
@@ -25,10 +29,6 @@ struct Options {
     // Whether any option word was read: several file names may then follow the options.
     bool Any() const { return *this != Options{}; }
 };
-
-// True when the locale's character type, from the first of LC_ALL, LC_CTYPE and LANG that is
-// set and not empty, names UTF-8 ("UTF-8" or "utf8" in any case).
-bool LocaleIsUtf8();
 
 // How the option words before the file name end.
 enum class OptionOutcome : std::uint8_t {
@@ -48,13 +48,10 @@ struct OptionWords {
 // --version and an unknown word end the reading at once.
 OptionWords ReadOptions(int argc, char** argv, Options& options);
 
-// The words of the environment variable QUIBRA_OPTIONS, split on blanks, tabs and line ends:
-// option words that stand before those of the command line. None when it is unset or blank.
-std::vector<std::string> EnvironmentOptions();
-
-// What the viewer is to do under the options, in this environment: half blocks only with colour
-// and a UTF-8 locale (the locale named first decides, read once here).
-ViewerSetup SetupFor(const Options& options, bool sizeFromTerminal);
+// The words of the environment variable QUIBRA_OPTIONS (its text, as it stands), split on blanks,
+// tabs and line ends: option words that stand before those of the command line. None when it is
+// unset or blank.
+std::vector<std::string> EnvironmentOptions(const std::optional<std::string>& text);
 
 // The help screen's lines for the command line and the options.
 void PrintOptionHelp(std::FILE* to);

@@ -12,8 +12,9 @@
 #include "load.h"
 #include "options.h"
 #include "version.h"
+#include "plan.h"
+#include "terminal/abilities.h"
 #include "viewer/commands.h"
-#include "viewer/terminal.h"
 #include "viewer/viewer.h"
 
 std::int16_t SizeValue(const char* word) {
@@ -43,7 +44,8 @@ void PrintHelp() {
 
 // The output size: the size words, else 79 by 24, or under --fit or --fill at a terminal the
 // terminal's. Answers whether it came from the terminal.
-bool OutputSize(int argc, char** argv, const Options& options, std::int16_t& gx, std::int16_t& gy) {
+bool OutputSize(int argc, char** argv, const Options& options, const TerminalAbilities& terminal, std::int16_t& gx,
+                std::int16_t& gy) {
     if (argc > 2) {
         gx = SizeValue(argv[2]);
         if (gx == 0) ERROR("3rd parameter not numeric, (width)\n");
@@ -54,31 +56,33 @@ bool OutputSize(int argc, char** argv, const Options& options, std::int16_t& gx,
     gx = 79;
     gy = 24;
     // The whole picture in view: without size words, as large as the terminal allows.
-    return (options.fit || options.fill) && TerminalOutputSize(gx, gy);
+    return TerminalOutput(options, terminal, gx, gy);
 }
 
 // The run on one file: word 1 is the file name, 2 and 3 the sizes. The file is opened before
 // the sizes are read, and its head after, as the classic program does.
-int Run(int argc, char** argv, const Options& options, const RunLimits& limits) {
+int Run(int argc, char** argv, const Options& options, const RunLimits& limits, TerminalAbilities& terminal) {
     if (argc < 2) ERROR(UsageLine);
     const char* name = argv[1];
     // The name - under options: standard input, read whole before any key is read.
     FileBytes input;
     const bool fromInput = NamesStandardInput(options, name);
     if (fromInput) {
-        const std::string why = ReadStandardInput(input);
+        const std::string why = ReadStandardInput(input, terminal.inputTerminal);
         if (!why.empty()) ErrorWithHint("Open error\n", why.c_str());
-        KeysFromTheTerminal();
+        terminal.inputTerminal = KeysFromTheTerminal();
     }
+    AskTheTerminal(options, terminal);
     PictureSource source;
     OpenPicture(name, fromInput ? &input : nullptr, source);
     std::int16_t gx = 79, gy = 24;
-    const bool sizeFromTerminal = OutputSize(argc, argv, options, gx, gy);
+    const bool sizeFromTerminal = OutputSize(argc, argv, options, terminal, gx, gy);
+    ViewerSetup setup = PlanFor(options, terminal, sizeFromTerminal);
 
     LoadedPicture loaded;
+    loaded.plays = setup.plays;
     LoadPicture(source, options, limits, loaded);
     if (loaded.picture != nullptr) {
-        ViewerSetup setup = SetupFor(options, sizeFromTerminal);
         if (!loaded.note.empty()) setup.file.note = loaded.note.c_str();
         show(*loaded.picture, setup, gx, gy, name, loaded.frames);
     }
@@ -89,8 +93,9 @@ int Run(int argc, char** argv, const Options& options, const RunLimits& limits) 
 // The words of QUIBRA_OPTIONS before those of the command line (word 0 stays the program's
 // name); false, with the reason on standard error, when a word there is no option word (no
 // option word): it would be taken for a file name.
-bool WithEnvironment(int argc, char** argv, std::vector<std::string>& environment, std::vector<char*>& words) {
-    environment = EnvironmentOptions();
+bool WithEnvironment(int argc, char** argv, const TerminalEnvironment& variables, std::vector<std::string>& environment,
+                     std::vector<char*>& words) {
+    environment = EnvironmentOptions(variables.optionWords);
     static char program[] = "quibra";
     words.push_back(argc > 0 ? argv[0] : program);
     for (std::string& word : environment) {
@@ -109,9 +114,10 @@ bool WithEnvironment(int argc, char** argv, std::vector<std::string>& environmen
 }  // namespace
 
 int QuibraMain(int argc, char** argv, const RunLimits& limits) {
+    const TerminalEnvironment variables = ReadEnvironment();
     std::vector<std::string> environment;
     std::vector<char*> words;
-    if (!WithEnvironment(argc, argv, environment, words)) return 1;
+    if (!WithEnvironment(argc, argv, variables, environment, words)) return 1;
     const int count = static_cast<int>(words.size()) - 1;
     Options options;
     const OptionWords read = ReadOptions(count, words.data(), options);
@@ -128,6 +134,9 @@ int QuibraMain(int argc, char** argv, const RunLimits& limits) {
     }
     char** rest = words.data() + (read.first - 1);  // word 0 of the rest stands for the program
     const int left = count - (read.first - 1);
+    // what the terminal can do, as the system and the environment say it (asked later, where
+    // the options want answers, once standard input is where keys come from)
+    TerminalAbilities terminal = DescribeTerminal(variables);
     try {
         // Several file names after an option word, unless the word after the first is a size
         // (names or a size).
@@ -138,17 +147,17 @@ int QuibraMain(int argc, char** argv, const RunLimits& limits) {
             options.formats && left > 1 && (several || (!NamesStandardInput(options, rest[1]) && IsDirectory(rest[1])));
         if (several || folder) {
             std::int16_t gx = 79, gy = 24;
-            const bool sizeFromTerminal = OutputSize(several ? 1 : left, rest, options, gx, gy);
+            const bool sizeFromTerminal = OutputSize(several ? 1 : left, rest, options, terminal, gx, gy);
             const int named = several ? left - 1 : 1;
-            if (!folder) return RunFiles(named, rest + 1, options, limits, OutputPlace{gx, gy, sizeFromTerminal});
+            if (!folder) return RunFiles(named, rest + 1, options, limits, OutputPlace{gx, gy, sizeFromTerminal}, terminal);
             std::string note;
             std::vector<std::string> names = WithFolders(named, rest + 1, note);
             std::vector<char*> list;
             for (std::string& name : names) list.push_back(name.data());
             return RunFiles(static_cast<int>(list.size()), list.data(), options, limits,
-                            OutputPlace{gx, gy, sizeFromTerminal}, note);
+                            OutputPlace{gx, gy, sizeFromTerminal}, terminal, note);
         }
-        return Run(left, rest, options, limits);
+        return Run(left, rest, options, limits, terminal);
     } catch (const ProgramEnd& end) {
         return end.status;
     }

@@ -6,8 +6,6 @@
 
 #include <sys/file.h>
 
-#include "../base/fatal.h"
-
 namespace {
 
 // Captures one after the other: "quibras" is held for this capture alone, so that two runs
@@ -20,21 +18,16 @@ void Lock(std::FILE* file) {
 
 }  // namespace
 
-void Capture::Put(const void* bytes, std::size_t count) {
-    if (std::fwrite(bytes, 1, count, CAPT) == count) return;
-    screen_.EndColour();  // colour reset before a fatal message: a coloured line may stand unfinished
-    ERROR("Unable to write to quibras.\n");
-}
+bool Capture::Put(const void* bytes, std::size_t count) { return std::fwrite(bytes, 1, count, CAPT) == count; }
 
-void Capture::CaptureOpen(const char* name) {
-    screen_.Say("\nAppending copy of screen to file quibras\n");
+CaptureFault Capture::CaptureOpen(const char* name) {
     CAPT = std::fopen("quibras", "a");
-    if (CAPT == nullptr) ERROR("Open error\n");
+    if (CAPT == nullptr) return CaptureFault::Open;
     // Unbuffered, so that a byte the file refuses is caught at that byte.
     std::setvbuf(CAPT, nullptr, _IONBF, 0);
     Lock(CAPT);
-    CaptureByte('\n');
-    Put(name, std::strlen(name));
+    if (!CaptureByte('\n') || !Put(name, std::strlen(name))) return CaptureFault::Write;
+    return CaptureFault::None;
 }
 
 void Capture::CaptureClose() {

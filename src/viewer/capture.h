@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "screen.h"
+// What went wrong with the capture file.
+enum class CaptureFault : std::uint8_t {
+    None,
+    Open,   // it cannot be opened
+    Write,  // it refused a byte
+};
 
 class Capture {
 public:
-    explicit Capture(ViewScreen& screen) : screen_(screen) {}
+    Capture() = default;
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
     // A capture cut short by an error still gives its file and lock back.
@@ -16,16 +21,14 @@ public:
         if (CAPT != nullptr) std::fclose(CAPT);
     }
 
-    // Says so, opens "quibras" for appending and writes a line feed and the name; "Open error"
-    // or "Unable to write to quibras." (ERROR) when it cannot.
-    void CaptureOpen(const char* name);
-    // One byte of the picture; "Unable to write to quibras." (ERROR) when it cannot be written.
-    void CaptureByte(std::uint8_t byte) { Put(&byte, 1); }
+    // Opens "quibras" for appending and writes a line feed and the name; answers what failed.
+    CaptureFault CaptureOpen(const char* name);
+    // One byte of the picture; false when the file refuses it.
+    bool CaptureByte(std::uint8_t byte) { return Put(&byte, 1); }
     void CaptureClose();
 
 private:
-    void Put(const void* bytes, std::size_t count);
+    bool Put(const void* bytes, std::size_t count);
 
-    ViewScreen& screen_;
     std::FILE* CAPT = nullptr;  // open from CaptureOpen to CaptureClose
 };

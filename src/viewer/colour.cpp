@@ -45,13 +45,6 @@ constexpr std::array<std::uint8_t, 766> NearestGrey = [] {
 
 int Square(int v) { return v * v; }
 
-char* Decimal(char* at, int value) {
-    if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
-    if (value >= 10) *at++ = static_cast<char>('0' + value / 10 % 10);
-    *at++ = static_cast<char>('0' + value % 10);
-    return at;
-}
-
 }  // namespace
 
 std::uint8_t Nearest256(const Colour& c) {
@@ -65,28 +58,3 @@ std::uint8_t Nearest256(const Colour& c) {
     if (grey < cube) return static_cast<std::uint8_t>(232 + k);
     return static_cast<std::uint8_t>(16 + 36 * r + 6 * g + b);
 }
-
-void WriteColour(int layer, bool trueColour, std::int32_t value) {
-    char text[24];
-    char* at = text;
-    *at++ = '\x1b';
-    *at++ = '[';
-    at = Decimal(at, layer);
-    if (trueColour) {
-        *at++ = ';';
-        *at++ = '2';
-        for (int shift : {16, 8, 0}) {
-            *at++ = ';';
-            at = Decimal(at, value >> shift & 0xFF);
-        }
-    } else {
-        *at++ = ';';
-        *at++ = '5';
-        *at++ = ';';
-        at = Decimal(at, value);
-    }
-    *at++ = 'm';
-    std::fwrite(text, 1, static_cast<std::size_t>(at - text), stdout);
-}
-
-void WriteColourReset() { std::fputs("\x1b[0m", stdout); }

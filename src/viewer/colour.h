@@ -1,13 +1,13 @@
-// The picture's colours on standard output: foreground and background escape sequences.
+// The picture's colours on standard output: the nearest palette entry, and the outputs of a pass.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 #include "../picture/picture.h"
-#include "capture.h"
 #include "glyphs.h"
 #include "look.h"
+#include "output.h"
 
 // The entry of the 256-colour palette nearest to a colour, by squared distance over red, green
 // and blue: one of the 6 x 6 x 6 cube (levels 0, 95, 135, 175, 215, 255; entry 16 + 36 r + 6 g + b)
@@ -15,32 +15,11 @@
 // the cube and the grey ramp to the cube.
 std::uint8_t Nearest256(const Colour& c);
 
-// Writes the escape sequence that sets the foreground (layer 38) or background (layer 48) to a
-// colour: ESC [ layer ;2;R;G;B m in 24 bits, or ESC [ layer ;5;N m from the 256-colour palette.
-// value is the colour packed as R << 16 | G << 8 | B, or the palette entry.
-void WriteColour(int layer, bool trueColour, std::int32_t value);
-
-// The colour reset, at the end of every line that set a colour.
-void WriteColourReset();
-
 // The value WriteColour takes for a colour; two colours that print alike give the same value.
 inline std::int32_t ColourValue(bool trueColour, const Colour& c) {
     if (trueColour) return std::int32_t{c.red} << 16 | std::int32_t{c.green} << 8 | c.blue;
     return Nearest256(c);
 }
-
-// What every output does for a capture pass: each line start and character it draws goes to the
-// capture file too (before it is drawn), when the pass captures.
-class CapturedOut {
-public:
-    explicit CapturedOut(Capture* capture) : capture_(capture) {}
-    void Captured(char ch) {
-        if (capture_ != nullptr) capture_->CaptureByte(static_cast<std::uint8_t>(ch));
-    }
-
-private:
-    Capture* capture_;  // null when the pass does not capture
-};
 
 // Plain characters, as the classic program prints them.
 class PlainOut : public CapturedOut {
@@ -61,7 +40,7 @@ public:
     static constexpr bool Blocks = false;
     // coloured: whether the terminal shows a colour that a line set (kept by the viewer's screen)
     ColourOut(Capture* capture, bool trueColour, bool& coloured)
-        : CapturedOut(capture), trueColour_(trueColour), coloured_(coloured) {}
+        : CapturedOut(capture, &coloured), trueColour_(trueColour), coloured_(coloured) {}
     void LineStart() { std::putchar('\n'); }
     void Put(char ch, const Shade& shade) {
         if (shade.transparent) {
@@ -99,7 +78,7 @@ public:
     static constexpr bool Coloured = true;
     static constexpr bool Blocks = true;
     SymbolsOut(Capture* capture, bool trueColour, bool& coloured)
-        : CapturedOut(capture), trueColour_(trueColour), coloured_(coloured) {}
+        : CapturedOut(capture, &coloured), trueColour_(trueColour), coloured_(coloured) {}
     void LineStart() { std::putchar('\n'); }
     void Put(const char* glyph, const Shade& ink, const Shade& rest) {
         if (ink.transparent && rest.transparent) {
@@ -108,7 +87,7 @@ public:
             return;
         }
         if (rest.transparent && bg_ >= 0) {
-            std::fputs("\x1b[49m", stdout);  // the terminal's default background
+            WriteSequence(sequence::DefaultBackground);
             bg_ = -1;
         }
         if (!ink.transparent) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "../base/fatal.h"
+#include "output.h"
 #include "session.h"
 
 namespace {
@@ -19,7 +21,7 @@ void FocusPrefix(Viewer& v, const char* message) {
 // pass is no typed key).
 void View(Viewer& v) {
     v.vs.cc = 1;
-    if (v.setup.fill && v.key == 'v') v.vs.f = 0;
+    if (v.setup.view == ViewMode::Fill && v.key == 'v') v.vs.f = 0;
 }
 
 void Focus(Viewer& v) {
@@ -40,7 +42,14 @@ void SetMix(Viewer& v) {
     v.screen.Say(message[Mix - 1]);
 }
 
-void CaptureTurn(Viewer& v) { v.capture.CaptureOpen(v.name); }
+void CaptureTurn(Viewer& v) {
+    v.screen.Say("\nAppending copy of screen to file quibras\n");
+    switch (v.capture.CaptureOpen(v.name)) {
+        case CaptureFault::None: return;
+        case CaptureFault::Open: ERROR("Open error\n");
+        case CaptureFault::Write: CaptureFailed(v.screen.coloured);
+    }
+}
 
 // A pan, and at a terminal drawn in place the word when it cannot move.
 void PanBy(Viewer& v, int across, int down, const char* message, const char* edge) {

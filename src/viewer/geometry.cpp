@@ -59,15 +59,17 @@ bool ClassicView::Pan(ViewState& vs, const PictureStore& picture, int across, in
 
 void FitView::FirstView(ViewState& vs, const PictureStore& picture) const {
     vs.fit = FitPlace{};
+    vs.view = ViewMode::Classic;
     if (vs.gx < 1 || vs.gy < 1) return;  // sizes below one keep the classic view
     // the smallest dx with dx gx >= W and 2 dx gy >= H
     const std::int64_t dx = std::max({std::int64_t{1}, CeilDiv(picture.width, vs.gx), CeilDiv(picture.height, 2 * vs.gy)});
-    vs.fit = FitPlace{true, 0, 0, static_cast<std::int32_t>(dx)};
+    vs.fit = FitPlace{0, 0, static_cast<std::int32_t>(dx)};
+    vs.view = ViewMode::Fit;
 }
 
 bool FitView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
     FitPlace& v = vs.fit;
-    if (!v.on) return classic_.ZoomIn(vs, picture);
+    if (vs.view != ViewMode::Fit) return classic_.ZoomIn(vs, picture);
     const std::int64_t width = picture.width;
     const std::int64_t height = picture.height;
     // the centre of the part of the picture in view
@@ -83,7 +85,7 @@ bool FitView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
 
 bool FitView::Pan(ViewState& vs, const PictureStore& picture, int across, int down) const {
     FitPlace& v = vs.fit;
-    if (!v.on) return classic_.Pan(vs, picture, across, down);
+    if (vs.view != ViewMode::Fit) return classic_.Pan(vs, picture, across, down);
     const std::int64_t viewWidth = std::int64_t{vs.gx} * v.dx;
     const std::int64_t viewHeight = std::int64_t{vs.gy} * 2 * v.dx;
     v.ix = Clamp(v.ix + across * std::max<std::int64_t>(1, viewWidth / 6), viewWidth, picture.width);
@@ -103,16 +105,18 @@ double InView(double origin, double view, double extent) { return std::min(view,
 
 void FillView::FirstView(ViewState& vs, const PictureStore& picture) const {
     vs.fill = FillPlace{};
+    vs.view = ViewMode::Classic;
     if (vs.gx < 1 || vs.gy < 1 || picture.width == 0 || picture.height == 0) return;
     // a character stands for 1 by 2 pixels at scale 1: the picture fits in gx by gy at the
     // smaller of gx / W and 2 gy / H
     const double first = std::min(double(vs.gx) / picture.width, 2.0 * vs.gy / picture.height);
-    vs.fill = FillPlace{true, first, 0, first, 0, 0};
+    vs.fill = FillPlace{first, 0, first, 0, 0};
+    vs.view = ViewMode::Fill;
 }
 
 bool FillView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
     FillPlace& v = vs.fill;
-    if (!v.on) return classic_.ZoomIn(vs, picture);
+    if (vs.view != ViewMode::Fill) return classic_.ZoomIn(vs, picture);
     if (v.first * std::pow(Step, v.zoom + 1) > MostScale * (1 + 1e-9)) return false;
     ZoomTo(vs, picture, v.zoom + 1);
     return true;
@@ -120,7 +124,7 @@ bool FillView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
 
 bool FillView::ZoomOut(ViewState& vs, const PictureStore& picture) const {
     FillPlace& v = vs.fill;
-    if (!v.on) {
+    if (vs.view != ViewMode::Fill) {
         FirstView(vs, picture);
         return true;
     }
@@ -141,7 +145,7 @@ void FillView::ZoomTo(ViewState& vs, const PictureStore& picture, int zoom) {
 
 bool FillView::ZoomAt(ViewState& vs, const PictureStore& picture, int steps, int column, int line) const {
     FillPlace& v = vs.fill;
-    if (!v.on) return false;
+    if (vs.view != ViewMode::Fill) return false;
     const int zoom = v.zoom + steps;
     if (zoom < 0 || v.first * std::pow(Step, zoom) > MostScale * (1 + 1e-9)) return false;
     // the picture's point at the middle of that character, before and after
@@ -158,7 +162,7 @@ bool FillView::ZoomAt(ViewState& vs, const PictureStore& picture, int steps, int
 
 bool FillView::Drag(ViewState& vs, const PictureStore& picture, int across, int down) const {
     FillPlace& v = vs.fill;
-    if (!v.on) return false;
+    if (vs.view != ViewMode::Fill) return false;
     const double x0 = ClampFill(v.x0 - across / v.scale, vs.gx / v.scale, picture.width);
     const double y0 = ClampFill(v.y0 - 2.0 * down / v.scale, 2.0 * vs.gy / v.scale, picture.height);
     const bool moved = std::abs(x0 - v.x0) > 1e-9 || std::abs(y0 - v.y0) > 1e-9;
@@ -169,7 +173,7 @@ bool FillView::Drag(ViewState& vs, const PictureStore& picture, int across, int 
 
 bool FillView::Pan(ViewState& vs, const PictureStore& picture, int across, int down) const {
     FillPlace& v = vs.fill;
-    if (!v.on) return classic_.Pan(vs, picture, across, down);
+    if (vs.view != ViewMode::Fill) return classic_.Pan(vs, picture, across, down);
     const double viewWidth = vs.gx / v.scale;
     const double viewHeight = 2.0 * vs.gy / v.scale;
     const double x0 = ClampFill(v.x0 + across * viewWidth / 6, viewWidth, picture.width);
@@ -182,7 +186,7 @@ bool FillView::Pan(ViewState& vs, const PictureStore& picture, int across, int d
 
 std::string FillView::Status(const ViewState& vs, const PictureStore& picture) const {
     const FillPlace& v = vs.fill;
-    if (!v.on) return {};
+    if (vs.view != ViewMode::Fill) return {};
     const double x1 = v.x0 + InView(v.x0, vs.gx / v.scale, picture.width);
     const double y1 = v.y0 + InView(v.y0, 2.0 * vs.gy / v.scale, picture.height);
     char text[160];

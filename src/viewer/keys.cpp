@@ -42,12 +42,6 @@ int TerminalByteOrRedraw(int waitMs, bool redraw) {
     }
 }
 
-// The rest of a sequence: no redraw in between.
-class TerminalBytes final : public KeyBytes {
-public:
-    int Next(int waitMs) override { return TerminalByteOrRedraw(waitMs, false); }
-};
-
 class ScriptBytes final : public KeyBytes {
 public:
     int Next(int) override { return std::getchar(); }
@@ -75,6 +69,22 @@ int Tilde(const char* parameters, std::size_t count) {
 }
 
 }  // namespace
+
+// A terminal's bytes: those typed ahead first, then the terminal's own.
+int KeyReader::NextTyped(int waitMs, bool redraw) {
+    if (next_ < ahead_.size()) return static_cast<std::uint8_t>(ahead_[next_++]);
+    return TerminalByteOrRedraw(waitMs, redraw);
+}
+
+// The rest of a sequence: no redraw in between.
+class KeyReader::TerminalBytes final : public KeyBytes {
+public:
+    explicit TerminalBytes(KeyReader& reader) : reader_(reader) {}
+    int Next(int waitMs) override { return reader_.NextTyped(waitMs, false); }
+
+private:
+    KeyReader& reader_;
+};
 
 // Reads a key from its first byte on, the rest from bytes. A sequence of no command is one key
 // (KeyOther). A broken sequence is Escape at a terminal; in a script it is KeyOther, and the
@@ -136,9 +146,9 @@ int KeyReader::ReadKey(int c, KeyBytes& bytes, bool terminal) {
 
 // A terminal's sequence cut short is Escape, so that no byte is ever held there.
 int KeyReader::ReadTerminalKey(int waitMs) {
-    const int c = TerminalByteOrRedraw(waitMs, true);
+    const int c = NextTyped(waitMs, true);
     if (c == Timeout) return KeyTick;
-    TerminalBytes rest;
+    TerminalBytes rest(*this);
     return ReadKey(c, rest, true);
 }
 

@@ -1,7 +1,10 @@
 // The key reader: one byte at a time, arrow-key sequences made into keys of their own.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "mouse.h"
 
@@ -45,8 +48,20 @@ public:
     // The mouse's report that the last KeyMouse brought.
     const MouseReport& Mouse() const { return mouse_; }
 
+    // Bytes typed at the terminal before the reader began (while the terminal was asked its
+    // questions): the terminal's keys start with them.
+    void TypedAhead(std::string bytes) {
+        ahead_ = std::move(bytes);
+        next_ = 0;
+    }
+
 private:
+    class TerminalBytes;
+    int NextTyped(int waitMs, bool redraw);
+
     MouseReport mouse_;
+    std::string ahead_;    // bytes typed ahead, read from next_ on
+    std::size_t next_ = 0;
 
     static constexpr int NoneHeld = -2;  // no byte, nor EOF
     int held_ = NoneHeld;  // a byte read ahead that ended a script's sequence cut short

@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "../terminal/sequences.h"
 #include "mouse.h"
 
 namespace {
@@ -102,7 +103,7 @@ void WriteUnblocked(const char* text, std::size_t size) {
 void PlainColour() {
     if (Plain == 0) return;
     const int saved = errno;
-    WriteUnblocked("\x1b[0m", 4);
+    WriteUnblocked(sequence::ColourReset.data(), sequence::ColourReset.size());
     errno = saved;
 }
 
@@ -204,7 +205,7 @@ bool TakeKeyboard() {
         TakeRaw();
         return true;
     }
-    if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &Saved) != 0) return false;
+    if (tcgetattr(STDIN_FILENO, &Saved) != 0) return false;  // no terminal
     if (pipe(Wake) != 0) return false;
     for (int end : Wake) fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
     for (int end : Wake) fcntl(end, F_SETFD, FD_CLOEXEC);

@@ -354,9 +354,9 @@ namespace render {
 // classic view.
 template <class Picture>
 void PassOn(ViewState& vs, const PictureStore& store, const Drawing& drawing, Capture* capture) {
-    if (vs.fill.on) return FillPass<Picture>(vs, store, drawing, capture);
+    if (vs.view == ViewMode::Fill) return FillPass<Picture>(vs, store, drawing, capture);
     Picture picture(store);
-    if (vs.fit.on) {
+    if (vs.view == ViewMode::Fit) {
         const FitPlace& v = vs.fit;
         const FitGeometry geometry{v.ix, v.iy, v.dx, 2 * v.dx, picture.Width(), picture.Height(), vs.gx, vs.gy};
         PassOver(vs, picture, geometry, drawing, capture);

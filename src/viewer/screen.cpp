@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "colour.h"
-#include "terminal.h"
+#include "../terminal/abilities.h"
+#include "output.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr const char* KeyList = "Quibra19 (vi)ew (fF)ocus (zZ+-)oom (c)opy (l,r,
 void ViewScreen::PrintStatus(const char* text) const {
     std::uint16_t columns = 80;
     std::uint16_t lines = 0;
-    TerminalSize(columns, lines);
+    TerminalSizeNow(columns, lines);
     const int room = columns > 1 ? columns - 1 : 1;
     char named[sizeof file_ + sizeof frame_];
     std::snprintf(named, sizeof named, "%s%s", file_, frame_);
@@ -47,14 +47,16 @@ void ViewScreen::Say(const char* message) {
         if (length > 0) --length;
     }
     std::snprintf(message_, sizeof message_, "%.*s", static_cast<int>(length), message);
-    std::printf("\r\x1b[K");
+    WriteSequence(sequence::EraseLine);
     PrintStatus(message_);
     if (endsLine) std::printf("\n");
     std::fflush(stdout);  // seen while a long pass runs
 }
 
 void ViewScreen::BeginScreen() {
-    if (drawn_) std::printf("\x1b[H\x1b[J");  // cursor home, then clear to the end of the screen
+    if (!drawn_) return;
+    WriteSequence(sequence::Home);
+    WriteSequence(sequence::ClearToEnd);
 }
 
 void ViewScreen::EndScreen(const std::string& idle) {
@@ -91,7 +93,7 @@ void ViewScreen::SayNoCommand(int key) {
     }
     char text[96];
     std::snprintf(text, sizeof text, "%s is no command: h lists them, q leaves", name);
-    std::printf("\r\x1b[K");
+    WriteSequence(sequence::EraseLine);
     PrintStatus(text);
     std::fflush(stdout);
 }

@@ -32,7 +32,7 @@ public:
 
     ViewState vs;
     ViewScreen screen;
-    Capture capture{screen};
+    Capture capture;
     const Picture& picture;
     const ViewerSetup setup;
     const ViewGeometry& geometry;  // chosen once, from the setup

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "../terminal/abilities.h"
 #include "commands.h"
 #include "keys.h"
 #include "rawmode.h"
@@ -45,9 +44,9 @@ Viewer::Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx
                FrameSource* frames)
     : picture(picture),
       setup(setup),
-      geometry(setup.fill  ? static_cast<const ViewGeometry&>(fill_)
-               : setup.fit ? static_cast<const ViewGeometry&>(fit_)
-                           : static_cast<const ViewGeometry&>(classic_)),
+      geometry(setup.view == ViewMode::Fill  ? static_cast<const ViewGeometry&>(fill_)
+               : setup.view == ViewMode::Fit ? static_cast<const ViewGeometry&>(fit_)
+                                             : static_cast<const ViewGeometry&>(classic_)),
       name(name),
       frames_(frames) {
     if (setup.file.count > 1) screen.NameFile(setup.file.name, setup.file.number, setup.file.count);
@@ -115,10 +114,10 @@ void Viewer::StepFrame(int direction) {
 // whole text area, every column and every row but the last, which holds the status line.
 // Answers whether it does (not when the terminal does not say its size).
 bool Viewer::TakeTextArea() {
-    if (!setup.fill || !setup.sizeFromTerminal || !screen.InPlace()) return false;
+    if (setup.view != ViewMode::Fill || !setup.sizeFromTerminal || !screen.InPlace()) return false;
     std::uint16_t columns = 0;
     std::uint16_t lines = 0;
-    if (!TerminalSize(columns, lines)) return false;
+    if (!TerminalSizeNow(columns, lines)) return false;
     // a terminal of one line still gets a picture of one line, with the status line on it
     vs.gx = static_cast<std::int16_t>(std::clamp<int>(columns, 1, 32767));
     vs.gy = static_cast<std::int16_t>(std::clamp<int>(lines - 1, 1, 32767));
@@ -191,11 +190,12 @@ const Command* Viewer::NextCommand(Input input) {
 
 ViewerEnd Viewer::Run() {
     Input input = Input::Classic;
-    if (setup.colour != ColourMode::Off && isatty(STDOUT_FILENO) != 0) PlainColourOnSignal();
+    if (setup.plainOnSignal) PlainColourOnSignal();
     if (setup.keys) input = TakeKeyboard() ? Input::Keyboard : Input::Script;
     if (input == Input::Keyboard) {
+        keys_.TypedAhead(setup.typed);
         // at a terminal the picture is there at once, and redrawn in place when both ends are one
-        if (isatty(STDOUT_FILENO) != 0) screen.DrawInPlace();
+        if (setup.inPlace) screen.DrawInPlace();
         TakeTextArea();
         // the mouse where it points at the view, unless the terminal keeps its own selection
         if (screen.InPlace() && setup.mouse && geometry.TakesThePointer()) {
@@ -203,7 +203,7 @@ ViewerEnd Viewer::Run() {
             mouse_ = true;
         }
         // an animation plays from its first frame, drawn in place
-        if (frames_ != nullptr && frames_->Frames() > 1 && screen.InPlace()) {
+        if (frames_ != nullptr && frames_->Frames() > 1 && setup.plays && screen.InPlace()) {
             playback_.emplace(frames_->Delays(), frames_->Plays(), Now());
             ShowFrame(0);
         }

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "../picture/frames.h"
 #include "../picture/picture.h"
+#include "../terminal/abilities.h"
 #include "cellpass.h"
 #include "fill_looks.h"
 #include "version.h"
@@ -13,10 +15,13 @@
 // The command line's usage, printed when the file name is missing and on the help screens.
 inline constexpr char UsageLine[] = "quibra(" QUIBRA_VERSION ") use: quibra name.gif <output width> <output height>\n";
 
+// The view's geometry: the classic cells, the whole picture in view (--fit), or the picture as
+// large as the terminal allows (--fill).
+enum class ViewMode : std::uint8_t { Classic, Fit, Fill };
+
 // The view under --fit: origin and cell width in picture pixels (the cell is dx by 2 dx), wide
-// enough for any picture; on is false in the classic view.
+// enough for any picture.
 struct FitPlace {
-    bool on = false;
     std::int32_t ix = 0;
     std::int32_t iy = 0;
     std::int32_t dx = 1;
@@ -24,9 +29,8 @@ struct FitPlace {
 
 // The view under --fill: a real scale (characters per picture pixel across; a character stands
 // for 1 / scale by 2 / scale pixels), the zoom in steps of 1.5 from the first view's scale, and
-// the view's top-left corner in picture pixels; on is false in the classic view.
+// the view's top-left corner in picture pixels.
 struct FillPlace {
-    bool on = false;
     double first = 1;   // the first view's scale: the largest at which the whole picture fits
     int zoom = 0;       // steps of 1.5 from the first view, 0 or more
     double scale = 1;   // first * 1.5^zoom
@@ -50,6 +54,9 @@ struct ViewState {
     int flag = 0;              // the key of the turn's command ('v' for a redraw)
     std::int16_t gx = 79;      // output width in characters
     std::int16_t gy = 24;      // output height in lines
+    // The view in force: the setup's, or the classic view where the output size is below one
+    // (or the picture empty, under --fill). The pass and the geometry's steps follow it.
+    ViewMode view = ViewMode::Classic;
     FitPlace fit;              // under --fit, the view in place of ix, iy, dx and dy
     FillPlace fill;            // under --fill, the view in place of ix, iy, dx and dy
     std::int16_t htop = 0;     // with half blocks, the brightest half cell met since a measuring
@@ -98,20 +105,24 @@ struct FilePlace {
 // How the viewer was left: for good, or for the next or the previous file.
 enum class ViewerEnd : std::uint8_t { Leave, Next, Previous };
 
-// What the driver chooses for the viewer once, from the options and the environment. Every
-// field false or Off is the classic viewer.
+// The plan: what the driver chooses for the viewer once, from the options and what the terminal
+// can do (the loader reads it too). Every field false, Off or Classic is the classic viewer.
 struct ViewerSetup {
+    ViewMode view = ViewMode::Classic;
     ColourMode colour = ColourMode::Off;
     bool blocks = false;            // two cells to a character in half blocks (colour and UTF-8 both there)
     Symbols symbols = Symbols::None;  // under --fill, the shapes of a character (colour and UTF-8 there)
-    bool fit = false;               // the whole picture in view
-    bool fill = false;              // the picture as large as the terminal allows, every sample a true mean
-    bool keys = false;              // single keys, and at a terminal the picture drawn in place
+    bool keys = false;              // single keys: from the terminal, or read from a script a key at a time
+    bool inPlace = false;           // single keys from a terminal, and standard output one: drawn in place
+    bool plays = false;             // an animation's frames play (where they are drawn in place)
+    bool plainOnSignal = false;     // coloured output at a terminal: a signal that ends the run resets it
     bool mouse = false;             // with single keys at a terminal, the mouse's reports
     bool sizeFromTerminal = false;  // the output size came from the terminal, so it follows it
     // The terminal's background colour, where the terminal says it: under --fill a colour sample
     // partly transparent is then the mean over it of its opaque and transparent parts.
     std::optional<Colour> background;
+    Graphics graphics = Graphics::None;  // the terminal's own pixels the picture is drawn in (none: characters)
+    std::string typed;              // keys typed while the terminal was asked: read before any other
     FilePlace file;                 // the file among several
 };
 

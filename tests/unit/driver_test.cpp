@@ -1,7 +1,6 @@
 // Unit tests of the driver: size words, option words, and the program's end in-process.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -159,71 +158,6 @@ TEST(ReadOptions, OptionWordsBeforeTheFileName) {
         }
         ExpectOptions(read[k].second, c.options, what.c_str());
     }
-}
-
-TEST(ReadOptions, ColourAloneFollowsColorterm) {
-    const struct {
-        const char* colourterm;
-        ColourMode mode;
-    } cases[] = {{"truecolor", ColourMode::TrueColour}, {"24bit", ColourMode::TrueColour},
-                 {"yes", ColourMode::Palette256},       {"", ColourMode::Palette256},
-                 {"TRUECOLOR", ColourMode::Palette256}, {nullptr, ColourMode::Palette256}};
-    for (const auto& c : cases) {
-        const Environment colourterm("COLORTERM", c.colourterm);
-        Words words({"--colour", "f.gif"});
-        Options options;
-        ReadOptions(words.argc(), words.argv.data(), options);
-        EXPECT_EQ(options.colour, c.mode) << (c.colourterm != nullptr ? c.colourterm : "(unset)");
-    }
-}
-
-// --modern with standard output on a pseudo-terminal, for the TERM and locale given.
-Options ModernAtATerminal(const char* term, const char* lang, const char* words0 = "--modern",
-                          const char* words1 = "f.gif") {
-    const Environment t("TERM", term), all("LC_ALL", nullptr), ctype("LC_CTYPE", nullptr), l("LANG", lang);
-    const Environment colourterm("COLORTERM", "truecolor");
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) ADD_FAILURE() << "no pseudo-terminal";
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    dup2(slave, STDOUT_FILENO);
-    Words words({words0, words1});
-    Options read;
-    ReadOptions(words.argc(), words.argv.data(), read);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    close(slave);
-    close(master);
-    return read;
-}
-
-TEST(ReadOptions, ModernColoursOnlyAColourTerminal) {
-    const struct {
-        const char* term;
-        const char* lang;
-        ColourMode colour;
-        Symbols symbols;
-    } cases[] = {
-        {"xterm-256color", "en_GB.UTF-8", ColourMode::TrueColour, Symbols::Block},
-        {"xterm", "C", ColourMode::TrueColour, Symbols::None},
-        {"dumb", "en_GB.UTF-8", ColourMode::Off, Symbols::None},
-        {"", "en_GB.UTF-8", ColourMode::Off, Symbols::None},
-        {nullptr, "en_GB.UTF-8", ColourMode::Off, Symbols::None},
-    };
-    for (const auto& c : cases) {
-        const Options o = ModernAtATerminal(c.term, c.lang);
-        const std::string what = std::string("TERM=") + (c.term != nullptr ? c.term : "(unset)") + " LANG=" + c.lang;
-        EXPECT_TRUE(o.gif89a && o.fill && o.keys && !o.fit) << what;
-        EXPECT_EQ(o.colour, c.colour) << what;
-        EXPECT_EQ(o.symbols, c.symbols) << what;
-        EXPECT_FALSE(o.blocks) << what;
-    }
-    // a colour already chosen stays, and --modern then adds no shapes; shapes chosen stay too
-    const Options chosen = ModernAtATerminal("xterm", "en_GB.UTF-8", "--colour=256", "--modern");
-    EXPECT_EQ(chosen.colour, ColourMode::Palette256);
-    EXPECT_EQ(chosen.symbols, Symbols::None);
-    const Options shapes = ModernAtATerminal("xterm", "en_GB.UTF-8", "--symbols=sextant", "--modern");
-    EXPECT_EQ(shapes.symbols, Symbols::Sextant);
 }
 
 TEST(QuibraMain, AFatalMessageEndsTheRunWithStatusOne) {

@@ -495,7 +495,7 @@ protected:
 
 TEST_F(FillZoom, FirstViewIsTheLargestScaleThatFits) {
     // 79 / 640 = 0.1234 across, 2 x 22 / 480 = 0.0917 down: the height limits
-    EXPECT_TRUE(vs.fill.on);
+    EXPECT_EQ(vs.view, ViewMode::Fill);
     EXPECT_DOUBLE_EQ(vs.fill.scale, 44.0 / 480);
     EXPECT_EQ(Status(), "zoom 100%, x 0-640 y 0-480 of 640 x 480 - h lists the keys, q leaves");
     // a 30 x 20 icon is enlarged: 79 / 30 = 2.63, 44 / 20 = 2.2

@@ -44,7 +44,7 @@ TEST_F(Fit, FirstViewTakesTheSmallestCellThatShowsTheWholePicture) {
         gy = c.gy;
         vs.fit.ix = vs.fit.iy = 5;
         FitFirstView(vs);
-        EXPECT_TRUE(vs.fit.on);
+        EXPECT_EQ(vs.view, ViewMode::Fit);
         EXPECT_EQ(vs.fit.dx, c.dx);
         EXPECT_EQ(vs.fit.ix, 0);
         EXPECT_EQ(vs.fit.iy, 0);
@@ -57,13 +57,13 @@ TEST_F(Fit, ClassicViewKeptBelowOneByOneAndWithoutTheOption) {
         gx = static_cast<std::int16_t>(w);
         gy = static_cast<std::int16_t>(h);
         FitFirstView(vs);
-        EXPECT_FALSE(vs.fit.on) << w << "x" << h;
+        EXPECT_EQ(vs.view, ViewMode::Classic) << w << "x" << h;
     }
     gx = 79;
     gy = 24;
     Opt.fit = false;
     FitFirstView(vs);
-    EXPECT_FALSE(vs.fit.on);
+    EXPECT_EQ(vs.view, ViewMode::Classic);
     // the classic view draws cells from past the right edge; the whole-picture view does not
     Image(96, 16);
     EXPECT_EQ(LineLengths(Pass()), (std::vector<std::size_t>{13, 13}));

@@ -10,6 +10,7 @@
 
 #include "harness.h"
 #include "options.h"
+#include "plan.h"
 #include "picture/canvas.h"
 #include "support.h"
 #include "viewer/capture.h"
@@ -60,7 +61,7 @@ public:
     std::string Pass(bool capturing = false) {
         vs.gx = gx;
         vs.gy = gy;
-        const ViewerSetup setup = SetupFor(Opt, false);
+        const ViewerSetup setup = PlanFor(Opt, AbilitiesFrom(ReadEnvironment(), StreamsSeen{}), false);
         const ClassicPicture classic(*h_.canvas, idesc, LocalColourTable);
         const ScreenOf composed(Screen, h_.head.gdesc);
         const Picture& picture = Opt.gif89a && Screen != nullptr ? static_cast<const Picture&>(composed) : classic;
@@ -82,13 +83,14 @@ public:
         v.gx = gx;
         v.gy = gy;
         v.fit = FitPlace{};
+        v.view = ViewMode::Classic;
         if (Opt.fit) FitView{}.FirstView(v, Store());
     }
     void FitZoomIn(ViewState& v) {
-        if (v.fit.on) FitView{}.ZoomIn(v, Store());
+        if (v.view == ViewMode::Fit) FitView{}.ZoomIn(v, Store());
     }
     void FitPan(ViewState& v, int across, int down) {
-        if (v.fit.on) FitView{}.Pan(v, Store(), across, down);
+        if (v.view == ViewMode::Fit) FitView{}.Pan(v, Store(), across, down);
     }
 
     // Characters on each line of a printed pass.
@@ -113,7 +115,7 @@ public:
     std::int16_t gx = 79;
     std::int16_t gy = 24;
     ViewScreen screen;
-    Capture capture{screen};
+    Capture capture;
 };
 
 class ViewTest : public testing::Test, public PassHarness {};

@@ -1,0 +1,28 @@
+// The plan: what the viewer and the loader do, made once from the options and what the terminal can do.
+#pragma once
+
+#include "options.h"
+#include "terminal/abilities.h"
+#include "viewer/viewer.h"
+
+#include <cstdint>
+
+// Whether the options want the terminal's answers (single keys): only then, and only where
+// standard input and output are a terminal, is the terminal asked anything.
+bool WantsAnswers(const Options& options);
+
+// Asks the terminal its questions where the options want the answers and standard input and
+// output are a terminal, with single keys taken first (so that nothing it answers, nor a key
+// typed meanwhile, is echoed); else leaves the terminal as the system described it.
+void AskTheTerminal(const Options& options, TerminalAbilities& terminal);
+
+// The output size without size words under --fit or --fill: the terminal's (OutputSizeFor);
+// false, and the size left as it is, otherwise or where the terminal does not say.
+bool TerminalOutput(const Options& options, const TerminalAbilities& terminal, std::int16_t& gx, std::int16_t& gy);
+
+// The plan for the options in this terminal: colour at the depth the terminal draws where the
+// options leave it to the terminal, half blocks and shapes only with colour and a UTF-8 locale,
+// pictures drawn in place and frames played only with single keys where both standard input and
+// output are a terminal. sizeFromTerminal: the output size came from the terminal, and so
+// follows it.
+ViewerSetup PlanFor(const Options& options, const TerminalAbilities& terminal, bool sizeFromTerminal);

@@ -1,0 +1,41 @@
+// Every escape sequence the program writes to the terminal, by name: one table.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace sequence {
+
+// The screen drawn in place.
+inline constexpr std::string_view Home = "\x1b[H";           // cursor to the top-left corner
+inline constexpr std::string_view ClearToEnd = "\x1b[J";     // clear from the cursor to the screen's end
+inline constexpr std::string_view EraseLine = "\r\x1b[K";    // back to the line's start, the line cleared
+
+// Colours (select graphic rendition). A colour is SgrStart, its layer (38 the foreground, 48 the
+// background), then Rgb and the three levels separated by SgrNext, or Palette and the entry, then
+// SgrEnd.
+inline constexpr std::string_view SgrStart = "\x1b[";
+inline constexpr std::string_view Rgb = ";2";
+inline constexpr std::string_view Palette = ";5";
+inline constexpr std::string_view SgrNext = ";";
+inline constexpr std::string_view SgrEnd = "m";
+inline constexpr int Foreground = 38;
+inline constexpr int Background = 48;
+inline constexpr std::string_view ColourReset = "\x1b[0m";        // every colour back to plain
+inline constexpr std::string_view DefaultBackground = "\x1b[49m";  // the terminal's own background
+
+// The questions asked at start-up, in the order they are written, the device attributes last:
+// every terminal answers that one, so its answer ends the wait.
+inline constexpr std::string_view KittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+inline constexpr std::string_view TerminalVersion = "\x1b[>q";      // XTVERSION
+inline constexpr std::string_view BackgroundQuery = "\x1b]11;?\x1b\\";
+inline constexpr std::string_view CellSizeQuery = "\x1b[16t";       // the cell in pixels
+inline constexpr std::string_view TextAreaQuery = "\x1b[14t";       // the text area in pixels
+inline constexpr std::string_view ColourRegisters = "\x1b[?1;1;0S";  // how many sixel colours
+inline constexpr std::string_view LargestSixel = "\x1b[?2;1;0S";     // the largest sixel
+inline constexpr std::string_view DeviceAttributes = "\x1b[c";
+
+// The graphics query's image number, which its answer repeats.
+inline constexpr std::string_view KittyQueryId = "i=31";
+
+}  // namespace sequence
