@@ -68,13 +68,14 @@ std::optional<Rgb24> Background(std::string_view body) {
 
 void AnswerScanner::Feed(const char* bytes, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
-        if (++fed_ > Budget) return;  // too much: the rest is not looked at
+        if (++fed_ > Budget) return;  // answers past the budget: the rest is not looked at
         Take(bytes[k]);
     }
 }
 
 void AnswerScanner::Finish() {
     if (state_ == State::Escape) Key(sequence_);  // Escape, typed last
+    // an answer cut short is dropped
     state_ = State::Text;
     sequence_.clear();
     tooLong_ = false;
@@ -82,7 +83,7 @@ void AnswerScanner::Finish() {
 
 void AnswerScanner::Key(const std::string& bytes) {
     if (typed_.size() + bytes.size() > MostTyped) {
-        tooManyKeys_ = true;
+        tooManyKeys_ = true;  // too many keys: none of them is one
         return;
     }
     typed_ += bytes;
@@ -91,7 +92,7 @@ void AnswerScanner::Key(const std::string& bytes) {
 void AnswerScanner::Append(char byte) {
     if (tooLong_) return;
     if (sequence_.size() >= LongestAnswer) {
-        tooLong_ = true;  // an answer too long is dropped whole
+        tooLong_ = true;  // answer too long: dropped whole
         sequence_.clear();
         return;
     }
@@ -126,7 +127,8 @@ void AnswerScanner::Take(char byte) {
         case State::Control: {
             const auto b = static_cast<unsigned char>(byte);
             if (b < 0x20 || b > 0x7e) {
-                // a control byte inside a control sequence: garbage, dropped, and the byte read afresh
+                // garbage among the answers: a control byte inside a control sequence drops
+                // it, and the byte is read afresh
                 state_ = State::Text;
                 Take(byte);
                 return;
@@ -186,7 +188,7 @@ void AnswerScanner::Control() {
     const bool numbers = Numbers(body, n);
     if (marker == '?' && final == 'c' && numbers) {
         answers_.attributes = true;
-        // what the terminal has is listed after its class (the first number)
+        // 4 after the class: what the terminal has is listed after its class (the first number)
         for (std::size_t k = 1; k < n.size(); ++k) answers_.sixel = answers_.sixel || n[k] == 4;
         return;
     }
@@ -210,7 +212,9 @@ void AnswerScanner::Control() {
             return;
         }
     }
-    if (marker == '\0') Key(sequence_);  // a key's sequence, typed while the answers came
+    // keys among the answers: a key's sequence, typed while the answers came; any other is
+    // garbage among the answers, dropped
+    if (marker == '\0') Key(sequence_);
 }
 
 // ESC ] (the background), ESC P (the terminal's version), ESC _ (the graphics answer).

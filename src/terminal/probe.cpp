@@ -89,7 +89,7 @@ void AskTerminal(TerminalAbilities& abilities) {
     char block[512];
     while (!scanner.Done()) {
         const long long left = deadline - Milliseconds();
-        if (left <= 0) break;
+        if (left <= 0) break;  // no answer in time: the safe choices
         pollfd ready{STDIN_FILENO, POLLIN, 0};
         const int got = poll(&ready, 1, static_cast<int>(left));
         if (got < 0 && errno == EINTR) continue;
@@ -100,7 +100,7 @@ void AskTerminal(TerminalAbilities& abilities) {
         scanner.Feed(block, static_cast<std::size_t>(count));
     }
     scanner.Finish();
-    // answers past the budget: garbage, and whatever of it is still coming is dropped too
+    // answers past the budget: garbage, and whatever of it is still unread is dropped too
     if (scanner.Overflowed()) tcflush(STDIN_FILENO, TCIFLUSH);
     TakeAnswers(abilities, scanner.Answers());
     abilities.typed = scanner.Typed();
