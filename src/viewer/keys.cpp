@@ -17,6 +17,7 @@ namespace {
 constexpr int Escape = 0x1b;
 constexpr int Timeout = KeyBytes::Timeout;
 constexpr int SequenceWaitMs = 50;  // the rest of a key's sequence comes at once, or not at all
+constexpr std::size_t LongestLateAnswer = 4096;  // bytes of a late answer read at most
 
 // One byte from the terminal: EOF at its end, Timeout when none came within waitMs (-1: no
 // limit), KeyRedraw when the screen wants drawing again first (only while waiting for a key, not
@@ -86,6 +87,24 @@ private:
     KeyReader& reader_;
 };
 
+namespace {
+
+// The rest of a string sequence (ESC ], ESC P, ESC _), up to its end (ESC \ or BEL): a
+// terminal's answer that came after the wait for it, never a key.
+int LateAnswer(KeyBytes& bytes, int wait) {
+    for (std::size_t k = 0; k < LongestLateAnswer; ++k) {
+        const int b = bytes.Next(wait);
+        if (b == Timeout || b == EOF || b == '\x07') return KeyAnswer;
+        if (b == Escape) {
+            bytes.Next(wait);  // the backslash that ends it
+            return KeyAnswer;
+        }
+    }
+    return KeyAnswer;
+}
+
+}  // namespace
+
 // Reads a key from its first byte on, the rest from bytes. A sequence of no command is one key
 // (KeyOther). A broken sequence is Escape at a terminal; in a script it is KeyOther, and the
 // byte that broke it is read again as a key. The end of input in a sequence ends the input.
@@ -100,6 +119,8 @@ int KeyReader::ReadKey(int c, KeyBytes& bytes, bool terminal) {
     const auto next = [&bytes](int waitMs) { return bytes.Next(waitMs); };
     const int introducer = next(wait);
     if (introducer == Timeout || introducer == EOF) return cut;
+    // a late answer: the terminal's answers to the start-up questions that came after the wait
+    if (terminal && (introducer == ']' || introducer == 'P' || introducer == '_')) return LateAnswer(bytes, wait);
     if (introducer == '[') {
         // parameter bytes 0x30-0x3f and intermediate bytes 0x20-0x2f, then the final byte; the
         // first few are kept, as the keys of ESC [ n ~ differ in them alone, and a mouse report
@@ -117,6 +138,11 @@ int KeyReader::ReadKey(int c, KeyBytes& bytes, bool terminal) {
                     whole = false;
                 }
                 continue;
+            }
+            // a late answer too: the device or graphics attributes (ESC [ ? or ESC [ >), which no
+            // key sends
+            if (terminal && kept > 0 && (parameters[0] == '?' || parameters[0] == '>') && b >= 0x40 && b <= 0x7e) {
+                return KeyAnswer;
             }
             if (b == '~') return Tilde(parameters, kept);
             if (kept > 0 && parameters[0] == '<' && (b == 'M' || b == 'm')) {

@@ -15,6 +15,7 @@ enum : int {
     KeyRedraw,         // no key: the screen wants drawing again
     KeyTick,           // no key within the time given: the next frame of an animation is due
     KeyMouse,          // a report of the mouse, which KeyReader::Mouse holds
+    KeyAnswer,         // no key: an answer of the terminal that came after the wait for it
 };
 
 // Where a key's bytes come from.

@@ -163,7 +163,7 @@ const Command* Viewer::NextCommand(Input input) {
     for (;;) {
         int key = NextKey(input);
         if (key == EOF) return nullptr;
-        if (key == '\n') continue;  // line feeds are passed over, without a new prompt
+        if (key == '\n' || key == KeyAnswer) continue;  // line feeds are passed over, without a new prompt
         if (key == KeyRedraw) {
             if (screen.InPlace()) {
                 FollowTerminal();

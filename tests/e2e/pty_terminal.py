@@ -6,7 +6,8 @@ come (ended by the device attributes request, ESC [ c), answers as the terminal 
 Under --keys --colour the depth the program then draws in shows what it found: 24-bit colour
 (ESC [ 38;2;...) for an xterm that names itself in its version answer though COLORTERM is unset,
 the 256-colour palette (ESC [ 38;5;...) for a terminal that answers nothing, garbage or a flood.
-A key typed among the answers is neither echoed nor lost, and a flood's bytes are no keys.
+A key typed among the answers is neither echoed nor lost, and neither a flood's bytes nor
+answers that come after the wait are keys.
 Without --keys, or with standard output no terminal, nothing is asked.
 """
 import os
@@ -103,8 +104,9 @@ def screens_after(seen, start):
     return seen.count(CLEAR, start)
 
 
-def answered(name, answer, depth, typed=b""):
-    """--keys --colour in a terminal that answers so (typed: a key sent with the answers)."""
+def answered(name, answer, depth, typed=b"", late=b""):
+    """--keys --colour in a terminal that answers so (typed: a key sent with the answers; late:
+    answers that come only after the first screen, long after the wait)."""
     t = Terminal([PROGRAM, "--keys", "--colour", PICTURE])
     t.read_until(lambda s: DA_REQUEST in s, f"{name}: the questions")
     asked = t.seen[:t.seen.index(DA_REQUEST) + len(DA_REQUEST)]
@@ -122,10 +124,14 @@ def answered(name, answer, depth, typed=b""):
     other = PALETTE if depth == TRUE_COLOUR else TRUE_COLOUR
     if depth not in t.seen[at:] or other in t.seen[at:]:
         fail(f"{name}: expected {depth!r} and no {other!r}; the terminal shows:\n{t.seen[at:at + 400]!r}")
-    # it waits for a key still (a flood's q's were no keys): i redraws, q leaves
+    # it waits for a key still (a flood's q's were no keys, a late answer no Escape): i
+    # redraws, with the list of keys on the status line, and q leaves
+    t.type(late)
     count = screens_after(t.seen, at)
     t.type(b"i")
     t.read_until(lambda s: screens_after(s, at) > count and KEY_LIST in s[s.rindex(CLEAR):], f"{name}: i redrawn")
+    if b"is no command" in t.seen[at:]:
+        fail(f"{name}: an answer was taken for a key: {t.seen[at:][-300:]!r}")
     t.type(b"q")
     status = t.end()
     if status != 0:
@@ -158,6 +164,7 @@ def main():
     answered("garbage", GARBAGE, PALETTE)
     answered("a flood", FLOOD, PALETTE)
     answered("a key typed among the answers", XTERM_VT100, TRUE_COLOUR, typed=b"i")
+    answered("answers after the wait", None, PALETTE, late=XTERM_VT100)
     classic = not_asked("the classic program", [], b"q\n")
     if b"\x1b" in classic:
         fail(f"the classic program wrote an escape: {classic[:300]!r}")
