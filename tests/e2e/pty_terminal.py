@@ -4,8 +4,10 @@
 The script plays the terminal: it reads what the program writes and, once the questions have
 come (ended by the device attributes request, ESC [ c), answers as the terminal it plays would.
 Under --keys --colour the depth the program then draws in shows what it found: 24-bit colour
-(ESC [ 38;2;...) for an xterm that names itself in its version answer though COLORTERM is unset,
-the 256-colour palette (ESC [ 38;5;...) for a terminal that answers nothing, garbage or a flood.
+(ESC [ 38;2;...) for xterm (as a VT100 or a VT340), which names itself in its version answer
+though it sets no COLORTERM, and for kitty, mlterm and Konsole; the 256-colour palette
+(ESC [ 38;5;...) for tmux without COLORTERM and for a terminal that answers nothing, garbage or a
+flood. (Which graphics each draws is the unit tests' detection table, on the same answers.)
 A key typed among the answers is neither echoed nor lost, and neither a flood's bytes nor
 answers that come after the wait are keys.
 Without --keys, or with standard output no terminal, nothing is asked.
@@ -31,8 +33,15 @@ TRUE_COLOUR = b"\x1b[38;2;"
 PALETTE = b"\x1b[38;5;"
 WAIT = 30  # seconds; generous on a loaded machine
 
-# How each terminal answers, once it has read the questions (None: it says nothing at all).
+# How each terminal answers, once it has read the questions (None: it says nothing at all), and
+# the variables it sets beside TERM.
 XTERM_VT100 = b"\x1bP>|XTerm(379)\x1b\\\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?1;3;0S\x1b[?1;2c"
+XTERM_VT340 = (b"\x1bP>|XTerm(379)\x1b\\\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[6;17;9t\x1b[4;408;720t"
+               b"\x1b[?1;0;1024S\x1b[?2;0;1000;1000S\x1b[?63;1;2;3;4;6;9;15;16;22;28;29c")
+KITTY = b"\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[6;20;10t\x1b[?62;c"
+MLTERM = b"\x1bP>|mlterm(3.9.3)\x1b\\\x1b[?63;1;2;3;4;7;29c"
+KONSOLE = b"\x1b[?62;1;4c"
+TMUX = b"\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c"
 GARBAGE = b"\x1b]99;what\x1b\\\x1bP+q\x1b\\\x1b[?77;1z\x1b[?1;2c"
 FLOOD = b"q" * 6000 + XTERM_VT100
 
@@ -41,25 +50,27 @@ def fail(message):
     sys.exit("FAILED: " + message)
 
 
-def environment():
-    """The test's environment less whatever would name the terminal or choose colour."""
+def environment(**names):
+    """The test's environment less whatever would name the terminal or choose colour, and the
+    terminal's own variables."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("COLORTERM", "TERM_PROGRAM", "VTE_VERSION", "KONSOLE_VERSION", "TMUX", "STY",
                         "QUIBRA_OPTIONS", "LC_ALL", "LC_CTYPE", "LANG")}
     env.update(TERM="xterm-256color", LANG="C")
+    env.update(names)
     return env
 
 
 class Terminal:
     """The program on a pseudo-terminal of 80 by 24, and what it wrote."""
 
-    def __init__(self, words, stdout=None):
+    def __init__(self, words, stdout=None, env=None):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
             if stdout is not None:
                 os.dup2(os.open(stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 1)
-            os.execve(words[0], words, environment())
+            os.execve(words[0], words, env or environment())
         self.seen = b""
 
     def read_until(self, done, what):
@@ -104,10 +115,10 @@ def screens_after(seen, start):
     return seen.count(CLEAR, start)
 
 
-def answered(name, answer, depth, typed=b"", late=b""):
+def answered(name, answer, depth, typed=b"", late=b"", env=None):
     """--keys --colour in a terminal that answers so (typed: a key sent with the answers; late:
     answers that come only after the first screen, long after the wait)."""
-    t = Terminal([PROGRAM, "--keys", "--colour", PICTURE])
+    t = Terminal([PROGRAM, "--keys", "--colour", PICTURE], env=env)
     t.read_until(lambda s: DA_REQUEST in s, f"{name}: the questions")
     asked = t.seen[:t.seen.index(DA_REQUEST) + len(DA_REQUEST)]
     for question in QUESTIONS:
@@ -160,6 +171,15 @@ def main():
     PROGRAM = os.path.abspath(sys.argv[1])
     # xterm gives its programs no COLORTERM, but its version answer names it
     answered("xterm as a VT100", XTERM_VT100, TRUE_COLOUR)
+    answered("xterm as a VT340", XTERM_VT340, TRUE_COLOUR)
+    answered("kitty", KITTY, TRUE_COLOUR, env=environment(TERM="xterm-kitty"))
+    answered("mlterm", MLTERM, TRUE_COLOUR, env=environment(TERM="xterm"))
+    answered("Konsole", KONSOLE, TRUE_COLOUR, env=environment(KONSOLE_VERSION="221203"))
+    # tmux names itself, but draws 24 bits only where COLORTERM says the terminal outside does
+    answered("tmux", TMUX, PALETTE, env=environment(TERM="tmux-256color", TMUX="/tmp/tmux-1000/default,77,0",
+                                                    TERM_PROGRAM="tmux"))
+    answered("tmux in a 24-bit terminal", TMUX, TRUE_COLOUR,
+             env=environment(TERM="tmux-256color", TMUX="/tmp/tmux-1000/default,77,0", COLORTERM="truecolor"))
     answered("a terminal that answers nothing", None, PALETTE)
     answered("garbage", GARBAGE, PALETTE)
     answered("a flood", FLOOD, PALETTE)
