@@ -24,6 +24,12 @@ inline constexpr int Background = 48;
 inline constexpr std::string_view ColourReset = "\x1b[0m";        // every colour back to plain
 inline constexpr std::string_view DefaultBackground = "\x1b[49m";  // the terminal's own background
 
+// The mouse's reports: presses and releases (1000), moves while a button is held (1002), in the
+// SGR form (1006: CSI < b ; x ; y M, and m for a release). The terminal's own selection with the
+// mouse is gone while they are on. They end again the last asked first.
+inline constexpr std::string_view MouseReportsOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+inline constexpr std::string_view MouseReportsOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
 // The questions asked at start-up, in the order they are written, the device attributes last:
 // every terminal answers that one, so its answer ends the wait.
 inline constexpr std::string_view KittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";

@@ -4,13 +4,6 @@
 #include <cstddef>
 #include <optional>
 
-// Asks the terminal for the mouse's reports: presses and releases (1000), moves while a button
-// is held (1002), in the SGR form (1006: CSI < b ; x ; y M, and m for a release). The terminal's
-// own selection with the mouse is gone while they are on.
-inline constexpr char MouseReportsOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-// Ends them again, the last asked first.
-inline constexpr char MouseReportsOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-
 // One report, as the terminal numbers it: the button word (0 to 2 the buttons, 64 and 65 the
 // wheel, 32 added while moving, 4, 8 and 16 for Shift, Alt and Ctrl), and the cell from 1 at the
 // screen's top-left.

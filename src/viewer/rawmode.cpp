@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "../terminal/sequences.h"
-#include "mouse.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ void GiveBack() {
     if (Raw == 0) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
     if (MouseOn != 0) {
-        WriteUnblocked(MouseReportsOff, sizeof MouseReportsOff - 1);
+        WriteUnblocked(sequence::MouseReportsOff.data(), sequence::MouseReportsOff.size());
         MouseOn = 0;
     }
     Raw = 0;
@@ -49,7 +48,7 @@ void GiveBack() {
 void MouseOnWhileRaw() {
     if (MouseWanted == 0 || MouseOn != 0) return;
     MouseOn = 1;  // set first: a signal in between sends the reports' end, which is harmless
-    WriteUnblocked(MouseReportsOn, sizeof MouseReportsOn - 1);
+    WriteUnblocked(sequence::MouseReportsOn.data(), sequence::MouseReportsOn.size());
 }
 
 void TakeRaw() {
