@@ -14,7 +14,8 @@ struct Options {
     bool gif89a = false;  // every GIF: extensions, transparency, disposal, the whole screen
     bool fit = false;     // the whole picture in view
     bool keys = false;    // single keys in a terminal, the picture redrawn in place
-    ColourMode colour = ColourMode::Off;  // as chosen; under --colour alone the depth the terminal draws
+    ColourMode colour = ColourMode::Off;  // as chosen (under --colour alone the palette, which the plan
+                                          // raises to 24 bits where the terminal draws them)
     bool colourFromTerminal = false;      // --colour alone: 24-bit where the terminal draws it
     bool modernColour = false;            // --modern with no colour chosen before it: colour at a colour
                                           // terminal, in the block set's shapes where UTF-8 and none chosen
