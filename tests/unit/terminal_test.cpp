@@ -10,6 +10,8 @@
 #include "plan.h"
 #include "terminal/abilities.h"
 #include "terminal/answers.h"
+#include "viewer/commands.h"
+#include "viewer/keys.h"
 
 namespace {
 
@@ -124,6 +126,42 @@ TEST(AnswerScanner, TooMuchIsIgnoredWhole) {
     EXPECT_TRUE(keys.Done());
     EXPECT_TRUE(keys.Answers().sixel);
     EXPECT_EQ(keys.Typed(), "");
+}
+
+// Bytes as a terminal or a script gives them, one at a time, then the end.
+class Bytes final : public KeyBytes {
+public:
+    explicit Bytes(std::string text) : text_(std::move(text)) {}
+    int Next(int) override { return at_ < text_.size() ? static_cast<unsigned char>(text_[at_++]) : EOF; }
+
+private:
+    std::string text_;
+    std::size_t at_ = 0;
+};
+
+std::vector<int> KeysOf(const std::string& text, bool terminal) {
+    Bytes bytes(text);
+    KeyReader reader;
+    std::vector<int> keys;
+    for (int key = reader.ReadKey(bytes.Next(-1), bytes, terminal); key != EOF;
+         key = reader.ReadKey(bytes.Next(-1), bytes, terminal)) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// late answer
+TEST(KeyReader, AnAnswerAfterTheWaitIsNoKeyAtATerminal) {
+    // the background (ended by ST, then by BEL), the version, a graphics answer, the device and
+    // graphics attributes, among keys
+    const std::string late = std::string("a\x1b]11;rgb:ffff/ffff/ffff\x1b\\b") + "\x1b]11;rgb:00/00/00\x07" +
+                             "\x1bP>|XTerm(379)\x1b\\" + "\x1b_Gi=31;OK\x1b\\" + "\x1b[?62;4c" + "\x1b[?1;0;256S" +
+                             "\x1b[A" + "q";
+    EXPECT_EQ(KeysOf(late, true), (std::vector<int>{'a', KeyAnswer, 'b', KeyAnswer, KeyAnswer, KeyAnswer, KeyAnswer,
+                                                     KeyAnswer, KeyUp, 'q'}));
+    // in a script an escape that starts no key's sequence is a key of no command, as before (the
+    // byte after it is held for the script's next key)
+    EXPECT_EQ(KeysOf("\x1b]11;?\x07", false).front(), KeyOther);
 }
 
 TerminalEnvironment Env(std::initializer_list<std::pair<const char*, const char*>> values) {
