@@ -5,10 +5,9 @@ The script plays the terminal: it reads what the program writes and, once the qu
 come (ended by the device attributes request, ESC [ c), answers as the terminal it plays would.
 Under --keys --colour the depth the program then draws in shows what it found: 24-bit colour
 (ESC [ 38;2;...) for xterm (as a VT100 or a VT340), which names itself in its version answer
-though it sets no COLORTERM, and for kitty, mlterm and Konsole; the 256-colour palette
-(ESC [ 38;5;...) for tmux without COLORTERM and for a terminal that answers nothing, garbage or a
-flood. (Which graphics each draws is the unit tests' detection table, on the same answers.)
-A key typed among the answers is neither echoed nor lost, and neither a flood's bytes nor
+though it sets no COLORTERM, and for kitty and Konsole; the 256-colour palette (ESC [ 38;5;...)
+for mlterm, tmux without COLORTERM and a terminal that answers nothing, garbage or a flood.
+(Which graphics each draws is the unit tests' detection table, on the same answers.) A key typed among the answers is neither echoed nor lost, and neither a flood's bytes nor
 answers that come after the wait are keys.
 Without --keys, or with standard output no terminal, nothing is asked.
 """
@@ -33,13 +32,16 @@ TRUE_COLOUR = b"\x1b[38;2;"
 PALETTE = b"\x1b[38;5;"
 WAIT = 30  # seconds; generous on a loaded machine
 
-# How each terminal answers, once it has read the questions (None: it says nothing at all), and
-# the variables it sets beside TERM.
-XTERM_VT100 = b"\x1bP>|XTerm(379)\x1b\\\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?1;3;0S\x1b[?1;2c"
-XTERM_VT340 = (b"\x1bP>|XTerm(379)\x1b\\\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[6;17;9t\x1b[4;408;720t"
-               b"\x1b[?1;0;1024S\x1b[?2;0;1000;1000S\x1b[?63;1;2;3;4;6;9;15;16;22;28;29c")
-KITTY = b"\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[6;20;10t\x1b[?62;c"
-MLTERM = b"\x1bP>|mlterm(3.9.3)\x1b\\\x1b[?63;1;2;3;4;7;29c"
+# How each terminal answers, once it has read the questions (None: it says nothing at all): the
+# answers of real terminals as they wrote them (xterm 379 started as a VT100 and as a VT340, kitty
+# 0.26.5, mlterm 3.9.0, tmux 3.3a inside xterm); Konsole's as its answer is modelled.
+XTERM_VT100 = b"\x1bP>|XTerm(379)\x1b\\\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?1;3S\x1b[?2;3S\x1b[?1;2c"
+XTERM_VT340 = (b"\x1bP>|XTerm(379)\x1b\\\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?1;0;1024S\x1b[?2;0;640;408S"
+               b"\x1b[?63;1;2;4;6;9;15;16;22;28c")
+KITTY = (b"\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[6;17;8t"
+         b"\x1b[4;408;640t\x1b[?62;c")
+MLTERM = (b"\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[6;22;10t\x1b[4;528;800t\x1b[?1;0;1024S\x1b[?1;3;0S"
+          b"\x1b[?63;1;2;3;4;6;7;15;18;22;29c")
 KONSOLE = b"\x1b[?62;1;4c"
 TMUX = b"\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c"
 GARBAGE = b"\x1b]99;what\x1b\\\x1bP+q\x1b\\\x1b[?77;1z\x1b[?1;2c"
@@ -173,7 +175,8 @@ def main():
     answered("xterm as a VT100", XTERM_VT100, TRUE_COLOUR)
     answered("xterm as a VT340", XTERM_VT340, TRUE_COLOUR)
     answered("kitty", KITTY, TRUE_COLOUR, env=environment(TERM="xterm-kitty"))
-    answered("mlterm", MLTERM, TRUE_COLOUR, env=environment(TERM="xterm"))
+    # mlterm names itself neither in TERM's rule nor in a version answer
+    answered("mlterm", MLTERM, PALETTE, env=environment(TERM="mlterm", MLTERM="3.9.0"))
     answered("Konsole", KONSOLE, TRUE_COLOUR, env=environment(KONSOLE_VERSION="221203"))
     # tmux names itself, but draws 24 bits only where COLORTERM says the terminal outside does
     answered("tmux", TMUX, PALETTE, env=environment(TERM="tmux-256color", TMUX="/tmp/tmux-1000/default,77,0",

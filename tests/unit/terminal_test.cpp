@@ -15,8 +15,8 @@
 
 namespace {
 
-// Every answer a VT340-like xterm gives to the questions, as one terminal writes them.
-const std::string XtermAnswers = std::string("\x1bP>|XTerm(379)\x1b\\") +   // version
+// Every kind of answer, as a terminal that gives them all would write them.
+const std::string EveryAnswer = std::string("\x1bP>|XTerm(379)\x1b\\") +    // version
                                  "\x1b]11;rgb:ffff/ffff/dddd\x1b\\" +          // background
                                  "\x1b[6;17;9t" +                            // cell, 9 by 17
                                  "\x1b[4;408;720t" +                         // text area
@@ -36,7 +36,7 @@ AnswerScanner Scanned(const std::string& bytes, std::size_t piece = 0) {
 
 TEST(AnswerScanner, PicksOutEveryAnswerWholeOrSplit) {
     for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
-        const AnswerScanner s = Scanned(XtermAnswers, piece);
+        const AnswerScanner s = Scanned(EveryAnswer, piece);
         const TerminalAnswers a = s.Answers();
         EXPECT_TRUE(s.Done()) << piece;
         EXPECT_TRUE(a.attributes && a.sixel && !a.kitty) << piece;
@@ -114,7 +114,7 @@ TEST(AnswerScanner, GarbageIsDroppedAndTheAnswersAfterItRead) {
 
 // answers past the budget, too many keys
 TEST(AnswerScanner, TooMuchIsIgnoredWhole) {
-    const std::string flood = XtermAnswers + std::string(AnswerScanner::Budget, 'q') + "\x1b[?62;4c";
+    const std::string flood = EveryAnswer + std::string(AnswerScanner::Budget, 'q') + "\x1b[?62;4c";
     const AnswerScanner s = Scanned(flood, 512);
     EXPECT_TRUE(s.Overflowed());
     EXPECT_FALSE(s.Done());
@@ -195,8 +195,21 @@ TerminalAbilities Detect(const TerminalEnvironment& e, const std::string& answer
     return a;
 }
 
+// The answers of real terminals to the questions, as they wrote them (xterm 379 started as a
+// VT340 and as a VT100, kitty 0.26.5, mlterm 3.9.0, tmux 3.3a and screen 4.09 inside xterm).
+const std::string Kitty = "\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[6;17;8t"
+                          "\x1b[4;408;640t\x1b[?62;c";
+const std::string XtermVt340 = "\x1bP>|XTerm(379)\x1b\\\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?1;0;1024S\x1b[?2;0;640;408S"
+                               "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+const std::string XtermVt100 = "\x1bP>|XTerm(379)\x1b\\\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?1;3S\x1b[?2;3S\x1b[?1;2c";
+const std::string Mlterm = "\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[6;22;10t\x1b[4;528;800t\x1b[?1;0;1024S\x1b[?1;3;0S"
+                           "\x1b[?63;1;2;3;4;6;7;15;18;22;29c";
+const std::string Tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c";
+const std::string Screen = "\x1b[?1;2c\x1b]11;rgb:ffff/ffff/ffff\x1b\\";
+
 TEST(Terminal, DetectionTable) {
     const std::string da = "\x1b[?62;c";
+    const TerminalEnvironment tmux = Env({{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-1000/default,77,0"}});
     struct Case {
         const char* what;
         TerminalEnvironment environment;
@@ -206,47 +219,51 @@ TEST(Terminal, DetectionTable) {
         bool answered;
     };
     const Case cases[] = {
-        {"kitty", Env({{"TERM", "xterm-kitty"}}),
-         "\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[6;20;10t\x1b[?62;c",
-         Graphics::Kitty, true, true},
-        {"xterm as a VT340", Env({{"TERM", "xterm-256color"}}), XtermAnswers, Graphics::Sixel, true, true},
-        {"xterm as a VT100", Env({{"TERM", "xterm-256color"}}), "\x1bP>|XTerm(379)\x1b\\\x1b[?1;3;0S\x1b[?1;2c",
-         Graphics::None, true, true},
-        {"mlterm", Env({{"TERM", "xterm"}}), "\x1bP>|mlterm(3.9.3)\x1b\\\x1b[?63;1;2;3;4;7;29c", Graphics::Sixel, true,
-         true},
+        {"kitty", Env({{"TERM", "xterm-kitty"}}), Kitty, Graphics::Kitty, true, true},
+        {"xterm as a VT340", Env({{"TERM", "xterm-256color"}}), XtermVt340, Graphics::Sixel, true, true},
+        {"xterm as a VT100", Env({{"TERM", "xterm-256color"}}), XtermVt100, Graphics::None, true, true},
+        // mlterm names itself nowhere that the colour rule reads (TERM=mlterm, no version answer)
+        {"mlterm", Env({{"TERM", "mlterm"}}), Mlterm, Graphics::Sixel, false, true},
+        // Konsole as its version variable and a sixel-listing answer model it (not recorded)
         {"Konsole", Env({{"TERM", "xterm-256color"}, {"KONSOLE_VERSION", "221203"}}), "\x1b[?62;1;4c", Graphics::Sixel,
          true, true},
         {"iTerm2 by its name", Env({{"TERM_PROGRAM", "iTerm.app"}}), da, Graphics::Iterm, true, true},
-        {"tmux", Env({{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-1000/default,77,0"}, {"TERM_PROGRAM", "tmux"}}),
-         "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", Graphics::None, false, true},
-        {"tmux with an OK from outside it", Env({{"TMUX", "/tmp/t,1,0"}}), "\x1b_Gi=31;OK\x1b\\\x1b[?1;2c",
-         Graphics::None, false, true},
-        {"tmux drawing sixel itself", Env({{"TMUX", "/tmp/t,1,0"}}), "\x1b[?1;2;4c", Graphics::Sixel, false, true},
-        {"screen", Env({{"STY", "1234.pts-0.host"}}), "\x1b[?1;2c", Graphics::None, false, true},
+        {"tmux", tmux, Tmux, Graphics::None, false, true},
+        {"tmux with an OK from outside it", tmux, "\x1b_Gi=31;OK\x1b\\\x1b[?1;2c", Graphics::None, false, true},
+        {"tmux drawing sixel itself", tmux, "\x1b[?1;2;4c", Graphics::Sixel, false, true},
+        {"screen", Env({{"TERM", "screen.xterm-256color"}, {"STY", "1234.pts-0.host"}}), Screen, Graphics::None, false,
+         true},
         {"a terminal that answers nothing", Env({{"TERM", "xterm-256color"}}), "", Graphics::None, false, false},
         {"garbage, then the attributes", Env({{"TERM", "xterm"}}), "\x1b]77;zz\x1b\\\x1bP$q\x1b\\\x1b[?62;c",
          Graphics::None, false, true},
-        {"a flood", Env({{"TERM", "xterm"}}), XtermAnswers + std::string(5000, '\x1b'), Graphics::None, false, false},
+        {"a flood", Env({{"TERM", "xterm"}}), XtermVt340 + std::string(5000, '\x1b'), Graphics::None, false, false},
     };
     for (const Case& c : cases) {
         const TerminalAbilities a = Detect(c.environment, c.answers);
         EXPECT_EQ(a.graphics, c.graphics) << c.what;
         EXPECT_EQ(a.trueColour, c.trueColour) << c.what;
         EXPECT_EQ(a.answered, c.answered) << c.what;
+        EXPECT_EQ(a.multiplexer, c.environment.tmux.has_value() || c.environment.sty.has_value()) << c.what;
     }
     // what the answers say of the cell and the screen
-    const TerminalAbilities kitty = Detect(cases[0].environment, cases[0].answers);
-    EXPECT_EQ(kitty.cellWidth, 10);
-    EXPECT_EQ(kitty.cellHeight, 20);
-    EXPECT_EQ(kitty.width, 800);  // 80 cells of 10
-    EXPECT_EQ(kitty.height, 480);
+    const TerminalAbilities kitty = Detect(cases[0].environment, Kitty);
+    EXPECT_EQ(kitty.cellWidth, 8);
+    EXPECT_EQ(kitty.cellHeight, 17);
+    EXPECT_EQ(kitty.width, 640);  // the text area as it said
+    EXPECT_EQ(kitty.height, 408);
     ASSERT_TRUE(kitty.background.has_value());
     EXPECT_EQ(*kitty.background, (Rgb24{0, 0, 0}));
-    const TerminalAbilities xterm = Detect(cases[1].environment, cases[1].answers);
-    EXPECT_EQ(xterm.width, 720);  // the text area as it said
-    EXPECT_EQ(xterm.height, 408);
+    const TerminalAbilities xterm = Detect(cases[1].environment, XtermVt340);
     EXPECT_EQ(xterm.registers, 1024);
-    EXPECT_EQ(xterm.sixelWidth, 1000);
+    EXPECT_EQ(xterm.sixelWidth, 640);
+    EXPECT_EQ(xterm.sixelHeight, 408);
+    ASSERT_TRUE(xterm.background.has_value());
+    EXPECT_EQ(*xterm.background, (Rgb24{255, 255, 255}));
+    EXPECT_EQ(Detect(cases[2].environment, XtermVt100).registers, 0);  // the question refused
+    // a terminal that says only its cell: the text area is that many cells
+    const TerminalAbilities cell = Detect(Env({}), "\x1b[6;20;10t\x1b[?62;c");
+    EXPECT_EQ(cell.width, 800);
+    EXPECT_EQ(cell.height, 480);
     EXPECT_FALSE(Detect(cases[10].environment, cases[10].answers).background.has_value());
 }
 
@@ -350,7 +367,7 @@ TEST(Plan, ColourAloneFollowsTheTerminal) {
     }
     // xterm gives no COLORTERM, but names itself when asked
     const TerminalEnvironment xterm = Env({{"TERM", "xterm-256color"}});
-    EXPECT_EQ(Plan({"--keys", "--colour", "f.gif"}, xterm, true, XtermAnswers).colour, ColourMode::TrueColour);
+    EXPECT_EQ(Plan({"--keys", "--colour", "f.gif"}, xterm, true, XtermVt100).colour, ColourMode::TrueColour);
     EXPECT_EQ(Plan({"--keys", "--colour", "f.gif"}, xterm, true).colour, ColourMode::Palette256);
     // a depth named on the command line stands, and the last word decides
     EXPECT_EQ(Plan({"--colour=256", "f.gif"}, Env({{"COLORTERM", "truecolor"}}), true).colour, ColourMode::Palette256);
