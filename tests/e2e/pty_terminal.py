@@ -7,8 +7,9 @@ Under --keys --colour the depth the program then draws in shows what it found: 2
 (ESC [ 38;2;...) for xterm (as a VT100 or a VT340), which names itself in its version answer
 though it sets no COLORTERM, and for kitty and Konsole; the 256-colour palette (ESC [ 38;5;...)
 for mlterm, tmux without COLORTERM and a terminal that answers nothing, garbage or a flood.
-(Which graphics each draws is the unit tests' detection table, on the same answers.) A key typed among the answers is neither echoed nor lost, and neither a flood's bytes nor
-answers that come after the wait are keys.
+(Which graphics each draws is the unit tests' detection table, on the same answers.) A key
+typed among the answers is neither echoed nor lost, and neither a flood's bytes nor answers
+that come after the wait are keys.
 Without --keys, or with standard output no terminal, nothing is asked.
 """
 import os
