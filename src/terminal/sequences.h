@@ -10,6 +10,9 @@ namespace sequence {
 inline constexpr std::string_view Home = "\x1b[H";           // cursor to the top-left corner
 inline constexpr std::string_view ClearToEnd = "\x1b[J";     // clear from the cursor to the screen's end
 inline constexpr std::string_view EraseLine = "\r\x1b[K";    // back to the line's start, the line cleared
+// The cursor to the start of a row (from 1): RowStart, the row's number, then RowEnd.
+inline constexpr std::string_view RowStart = "\x1b[";
+inline constexpr std::string_view RowEnd = ";1H";
 
 // Colours (select graphic rendition). A colour is SgrStart, its layer (38 the foreground, 48 the
 // background), then Rgb and the three levels separated by SgrNext, or Palette and the entry, then

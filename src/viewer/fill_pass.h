@@ -38,7 +38,7 @@ void DrawLooks(ViewState& vs, Out& out, bool inPlace) {
         // drawn in place, the picture starts where the cursor stands after the clear, on the
         // screen's first row, and each line after it is placed on its row: a line as wide as the
         // terminal leaves the cursor at the last column, where a line feed could wrap or scroll
-        if (vs.adj == 0 && j > 0 && inPlace) std::printf("\x1b[%d;1H", static_cast<int>(j) + 1);
+        if (vs.adj == 0 && j > 0 && inPlace) WriteRowStart(static_cast<int>(j) + 1);
         if (vs.adj == 0 && !inPlace) out.LineStart();
         for (std::int32_t c = 0; c < looks.columns; ++c) {
             const FillChar& f = looks.chars[static_cast<std::size_t>(j) * looks.columns + c];

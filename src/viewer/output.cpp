@@ -23,6 +23,12 @@ char* Put(char* at, std::string_view text) {
 
 void WriteSequence(std::string_view named) { std::fwrite(named.data(), 1, named.size(), stdout); }
 
+void WriteRowStart(int row) {
+    WriteSequence(sequence::RowStart);
+    std::printf("%d", row);
+    WriteSequence(sequence::RowEnd);
+}
+
 void WriteColour(int layer, bool trueColour, std::int32_t value) {
     char text[24];
     char* at = Put(text, sequence::SgrStart);

@@ -11,6 +11,9 @@
 // Writes one of the named sequences (sequences.h) to standard output.
 void WriteSequence(std::string_view named);
 
+// Moves the cursor to the start of a row of the screen, counted from 1.
+void WriteRowStart(int row);
+
 // Writes the escape sequence that sets the foreground (layer 38) or background (layer 48) to a
 // colour: ESC [ layer ;2;R;G;B m in 24 bits, or ESC [ layer ;5;N m from the 256-colour palette.
 // value is the colour packed as R << 16 | G << 8 | B, or the palette entry.

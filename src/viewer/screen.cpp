@@ -62,7 +62,7 @@ void ViewScreen::BeginScreen() {
 void ViewScreen::EndScreen(const std::string& idle) {
     if (!drawn_) return;
     if (statusRow_ > 0) {
-        std::printf("\x1b[%d;1H", statusRow_);
+        WriteRowStart(statusRow_);
     } else {
         std::printf("\n");
     }
