@@ -9,8 +9,8 @@ though it sets no COLORTERM, and for kitty and Konsole; the 256-colour palette (
 for mlterm, tmux without COLORTERM and a terminal that answers nothing, garbage or a flood.
 (Which graphics each draws is the unit tests' detection table, on the same answers.) A key
 typed among the answers is neither echoed nor lost, and neither a flood's bytes nor answers
-that come after the wait are keys.
-Without --keys, or with standard output no terminal, nothing is asked.
+that come after the wait are keys. The background told reaches the view as the colour its
+part-transparent characters are blended over. Without --keys, or with standard output no terminal, nothing is asked.
 """
 import os
 import pty
@@ -154,6 +154,35 @@ def answered(name, answer, depth, typed=b"", late=b"", env=None):
         fail(f"{name}: asked more than once")
 
 
+def background_reaches_the_view():
+    """The background the terminal tells reaches the filled view: on a picture of 80 by 46 whose
+    rows are by turns (0, 100, 200) and transparent, each character of the whole text area (80 by
+    23, one pixel by two) is half each, so over a told background of (200, 100, 0) its colour is
+    the mean (100, 100, 100); where the terminal tells none, the opaque half's own colour."""
+    sys.path.insert(0, DATA)
+    import gifwriter
+    with tempfile.TemporaryDirectory() as work:
+        picture = os.path.join(work, "rows.gif")
+        rows = [0 if y % 2 == 0 else 1 for y in range(46) for _ in range(80)]
+        gifwriter.write(picture, b"GIF89a", 80, 46, [(0, 100, 200), (0, 0, 0)],
+                        [{"w": 80, "h": 46, "pixels": rows, "transparent": 1}])
+        for told, want, other in ((b"\x1b]11;rgb:c8c8/6464/0000\x1b\\", b"\x1b[38;2;100;100;100m",
+                                   b"\x1b[38;2;0;100;200m"),
+                                  (b"", b"\x1b[38;2;0;100;200m", b"\x1b[38;2;100;100;100m")):
+            name = "a told background" if told else "no background told"
+            t = Terminal([PROGRAM, "--keys", "--gif89a", "--fill", "--colour=24bit", picture])
+            t.read_until(lambda s: DA_REQUEST in s, f"{name}: the questions")
+            at = t.seen.index(DA_REQUEST) + len(DA_REQUEST)
+            t.type(told + b"\x1b[?62;c")
+            t.read_until(lambda s: CLEAR in s[at:] and b"h lists the keys" in s[s.rindex(CLEAR):], f"{name}: a screen")
+            drawn = t.seen[t.seen.rindex(CLEAR):]
+            if drawn.count(want) != 23 or other in drawn:
+                fail(f"{name}: expected {want!r} on each of 23 lines and no {other!r}:\n{drawn[:400]!r}")
+            t.type(b"q")
+            if t.end() != 0:
+                fail(f"{name}: status")
+
+
 def not_asked(name, words, script, stdout=None):
     """The program run with words asks nothing; script: the keys it is given."""
     t = Terminal([PROGRAM] + words + [PICTURE], stdout=stdout)
@@ -189,6 +218,7 @@ def main():
     answered("a flood", FLOOD, PALETTE)
     answered("a key typed among the answers", XTERM_VT100, TRUE_COLOUR, typed=b"i")
     answered("answers after the wait", None, PALETTE, late=XTERM_VT100)
+    background_reaches_the_view()
     classic = not_asked("the classic program", [], b"q\n")
     if b"\x1b" in classic:
         fail(f"the classic program wrote an escape: {classic[:300]!r}")
