@@ -64,14 +64,16 @@ struct TerminalAbilities {
 // set and not empty, names UTF-8 ("UTF-8" or "utf8" in any case).
 bool LocaleIsUtf8(const TerminalEnvironment& environment);
 
-// The terminal from the environment and what the system says of the standard streams, before
-// any question: the size in cells and pixels (columns and lines 0 where there is none), and the
-// choices that need no answer.
+// What the system says of the standard streams.
 struct StreamsSeen {
-    bool input = false;  // standard input is a terminal
-    bool output = false; // standard output is a terminal
+    bool input = false;   // standard input is a terminal
+    bool output = false;  // standard output is a terminal
     std::uint16_t columns = 0, lines = 0, width = 0, height = 0;  // TIOCGWINSZ on standard output
 };
+
+// The terminal from the environment and the standard streams, before any question: the size in
+// cells and pixels (none where standard output is no terminal), and the choices that need no
+// answer.
 TerminalAbilities AbilitiesFrom(const TerminalEnvironment& environment, const StreamsSeen& streams);
 
 // The questions to write, all at once; the sizes in pixels only where the system did not say them.
