@@ -50,6 +50,7 @@ class Run:
         self.resize(*size)
         self.before = termios.tcgetattr(self.slave)
         self.seen = b""
+        self.answered = 0  # device attributes requests answered
         self.status = None
         # As a shell with job control runs it: a session that owns the terminal, and the program
         # in a foreground process group of its own whose parent waits in the session, so that
@@ -116,6 +117,11 @@ class Run:
             ready, _, _ = select.select([self.master], [], [], min(left, 0.5))
             if ready:
                 self.seen += os.read(self.master, 65536)
+                # as a terminal does, answer the device attributes request that ends the
+                # program's questions (the others it leaves unanswered)
+                if self.seen.count(b"\x1b[c") > self.answered:
+                    self.answered += 1
+                    os.write(self.master, b"\x1b[?62;c")
             elif self.status is None and self.ended() is not None:
                 fail(f"the program ended ({self.status}) before {what}:\n{self.seen[-3000:]!r}")
 

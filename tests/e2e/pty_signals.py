@@ -39,6 +39,7 @@ class Run:
         termios.tcsetattr(self.slave, termios.TCSANOW, settings)
         self.before = termios.tcgetattr(self.slave)
         self.seen = b""
+        self.answered = 0  # device attributes requests answered
         self.packets = False
         env = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", LC_ALL="C")
         self.pid = os.fork()
@@ -71,6 +72,11 @@ class Run:
                     self.control = chunk[0]
                     chunk = chunk[1:]
                 self.seen += chunk
+                # as a terminal does, answer the device attributes request that ends the
+                # program's questions (the others it leaves unanswered)
+                if self.seen.count(b"\x1b[c") > self.answered:
+                    self.answered += 1
+                    os.write(self.master, b"\x1b[?62;c")
 
     def screen(self):
         """Waits for the whole screen, its status line the list of keys."""

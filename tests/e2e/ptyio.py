@@ -21,5 +21,7 @@ def read_until(fd, marker, seen, seconds=10, times=1):
                 chunk = b""
             if not chunk:
                 sys.exit(f"the program ended before {marker!r}:\n{seen.decode(errors='replace')}")
+            if b"\x1b[c" in chunk:  # as a terminal does, answer the device attributes request
+                os.write(fd, b"\x1b[?62;c")
             seen += chunk
     return seen
