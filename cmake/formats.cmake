@@ -15,6 +15,7 @@ add_library(quibra_formats STATIC
   src/formats/opacity.cpp
   src/formats/orient.cpp
   src/formats/picture_size.cpp
+  src/formats/reduce.cpp
   src/formats/pixels.cpp
   src/formats/png_source.cpp
   src/formats/sniff.cpp

@@ -14,6 +14,7 @@
 #include "formats/formats.h"
 #include "gif/header.h"
 #include "version.h"
+#include "load_format.h"
 
 PictureSource::~PictureSource() {
     if (stream != nullptr) std::fclose(stream);
@@ -157,38 +158,6 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
     if (options.gif89a) HoldFrames(source, loaded);
 }
 
-// A picture file of another format: the whole file in memory, decoded within the limits of a GIF screen
-// (65535 by 65535, and the machine's memory or the run's limit), a larger one refused before a
-// pixel is decoded (decompression bomb). The file's bytes go once it is decoded; the picture's
-// block stays (file's bytes held).
-void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_t* first, std::size_t count,
-                     const RunLimits& limits, LoadedPicture& loaded) {
-    FileBytes read;
-    const FileBytes* bytes = source.whole;
-    if (bytes == nullptr) {
-        if (!read.ReadRest(source.stream, first, count)) {
-            char line[1024];
-            std::snprintf(line, sizeof line, "%s: %s", source.shownName, std::strerror(errno));
-            std::fprintf(stderr, "quibra: %s\n", line);
-            throw ProgramEnd{1, line};
-        }
-        bytes = &read;
-    }
-    FormatLimits within;
-    within.maxBytes = limits.pictureBytes;
-    const PictureFormat& kind = *FindPictureFormat(format);
-    FormatResult result = kind.decode(bytes->data(), bytes->size(), within);
-    if (!result.ok()) {
-        // the library's reason in one line, naming the file (picture refused)
-        std::fprintf(stderr, "quibra: %s: %s\n", source.shownName, result.reason.c_str());
-        throw ProgramEnd{1, result.reason};
-    }
-    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", kind.name,
-                unsigned{result.picture.width()}, unsigned{result.picture.height()});
-    loaded.file = std::make_unique<FilePicture>(std::move(result.picture));
-    loaded.picture = loaded.file.get();
-}
-
 }  // namespace
 
 bool NamesStandardInput(const Options& options, const char* name) {
@@ -227,7 +196,7 @@ void LoadPicture(PictureSource& source, const Options& options, const RunLimits&
     std::size_t count = 0;
     const FileFormat format = ReadKind(source, options, sig, first, count);
     if (format != FileFormat::Gif) {
-        LoadPictureFile(source, format, first, count, limits, loaded);
+        LoadPictureFile(source, format, first, count, options, limits, loaded);
         return;
     }
     loaded.head = std::make_unique<StreamHead>();

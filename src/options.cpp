@@ -18,6 +18,33 @@ void Modern(Options& options) {
     if (options.colour == ColourMode::Off) options.modernColour = true;
 }
 
+// A size in bytes: digits and then K, M or G (powers of 1024, "KiB" and "k" alike), or
+// nothing for bytes; 0 when it is no size or none at all.
+std::uint64_t SizeInBytes(const char* text) {
+    std::uint64_t value = 0;
+    const char* at = text;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        if (value > (UINT64_MAX - 9) / 10) return 0;
+        value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+    }
+    if (at == text) return 0;
+    int shift = 0;
+    switch (std::tolower(static_cast<unsigned char>(*at))) {
+    case 'k': shift = 10; break;
+    case 'm': shift = 20; break;
+    case 'g': shift = 30; break;
+    default: break;
+    }
+    if (shift != 0) {
+        ++at;
+        if (Is(at, "iB") || Is(at, "B")) at += std::strlen(at);
+    } else if (Is(at, "B")) {
+        ++at;
+    }
+    if (*at != '\0' || value > (UINT64_MAX >> shift)) return 0;
+    return value << shift;
+}
+
 // Sets the option the word names; false when it names none.
 bool TakeOption(const char* word, Options& options) {
     if (Is(word, "--gif89a")) {
@@ -57,6 +84,9 @@ bool TakeOption(const char* word, Options& options) {
         options.formats = true;
     } else if (Is(word, "--no-mouse")) {
         options.noMouse = true;
+    } else if (std::strncmp(word, "--memory=", 9) == 0) {
+        options.memory = SizeInBytes(word + 9);
+        if (options.memory == 0) return false;
     } else if (Is(word, "--modern")) {
         Modern(options);
     } else {
@@ -120,6 +150,9 @@ void PrintOptionHelp(std::FILE* to) {
                "  --formats       PNG, JPEG, WebP, AVIF, HEIF, JPEG XL and TIFF pictures too, known by\n"
                "                  their first bytes; a directory stands for the pictures in it, in the\n"
                "                  order of their names\n"
+               "  --memory=SIZE   the most memory a PNG or JPEG picture may take (bytes, or K, M or G):\n"
+               "                  a larger one is shown reduced; by default the smaller of 1G and a\n"
+               "                  quarter of the memory the process may use\n"
                "  --no-mouse      with --keys, the mouse stays the terminal's (to select text); without\n"
                "                  it the wheel zooms about the pointer and a drag pans, under --fill\n"
                "  --modern        --gif89a --fill --keys --formats, and --colour at a colour terminal\n"

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 enum class FileFormat { Gif, Png, Jpeg, Webp, Avif, Heif, Jxl, Tiff, Unknown };
@@ -60,23 +61,43 @@ private:
 struct FormatResult {
     FormatPicture picture;
     std::string reason;
+    // The file's picture as it is shown (turned as its orientation says): the picture's own
+    // size, or reduction times it (rounded up) when it was decoded reduced.
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t reduction = 1;  // 1, or the power of two each side was divided by
+    std::uint64_t fullBytes = 0;  // what the picture and its decoding take unreduced
     bool ok() const { return reason.empty() && !picture.empty(); }
 };
 
 // The largest picture that is decoded. maxBytes counts the picture's pixels at four bytes
-// each; 0 stands for the machine's physical memory.
+// each; 0 stands for the machine's physical memory. When budget is not 0, it is the most the
+// picture and its decoding may take together (its pixels, a progressive JPEG's coefficients,
+// the sums of a reduced copy, the rows in flight): a picture that needs more is decoded
+// reduced, each side divided by the smallest power of two under which it fits (a JPEG by
+// libjpeg's DCT scaling, up to 1/8; a PNG by summing its rows into the reduced copy as they
+// are read, up to 1/256), and refused when even that needs more.
 struct FormatLimits {
     std::uint32_t maxSide = 65535;
     std::uint64_t maxBytes = 0;
+    std::uint64_t budget = 0;
 };
 
 // PNG: every colour type and depth, interlaced or not; tRNS and alpha below 128 make a
 // pixel transparent, other colours stay as stored (16-bit samples rounded to 8 bits, no
-// gamma or colour profile applied).
+// gamma or colour profile applied). A reduced picture's pixel is the exact area mean of the
+// pixels it stands for: transparent when more than half of them are, else the mean of the
+// opaque ones, rounded.
 FormatResult DecodePng(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+// The same from a stream of which the first count bytes (first) were read already: the rest
+// is read as the rows need it, never held whole.
+FormatResult DecodePngStream(std::FILE* stream, const std::uint8_t* first, std::size_t count,
+                             const FormatLimits& limits);
 // JPEG: baseline and progressive, grey, colour and CMYK (Adobe's inverted inks), turned and
 // mirrored as its Exif orientation says. libjpeg's own memory (a progressive file's
-// coefficients) is held to limits.maxBytes as well.
+// coefficients) is held to limits.maxBytes as well, and to the budget beside the picture. A
+// file whose scans would pass over its blocks more often than any encoder's scans do is
+// refused before a scan is decoded.
 FormatResult DecodeJpeg(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
 
 // The formats whose library is opened when a file of theirs is first decoded, so that a run that

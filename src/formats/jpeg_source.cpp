@@ -16,6 +16,7 @@ FormatResult DecodeJpeg(const std::uint8_t*, std::size_t, const FormatLimits&) {
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -29,6 +30,110 @@ namespace {
 // A progressive file takes a pass over its coefficients for each scan; encoders write about
 // ten. More than this is a file made to be slow.
 constexpr int MostScans = 500;
+
+// The scans' work: each scan decodes every block of the components it holds, and the
+// encoders' progressions pass over a picture's blocks about five times in all (ten scans,
+// most of one component). A file whose scans pass more than this often over a picture of more
+// blocks than the floor is made to be slow (scan work bound): refused before a scan is
+// decoded. Below the floor, any progression decodes in a few tens of milliseconds.
+constexpr std::uint64_t MostPasses = 16;
+constexpr std::uint64_t WorkFloor = std::uint64_t{1} << 24;
+
+std::uint32_t Big16(const std::uint8_t* p) { return std::uint32_t{p[0]} << 8 | p[1]; }
+
+std::uint64_t Blocks(std::uint64_t samples, std::uint64_t factor, std::uint64_t most) {
+    return (samples * factor + most * 8 - 1) / (most * 8);
+}
+
+// The markers of a file in memory, read ahead of libjpeg: the frame's components and each
+// scan's, and so the blocks all the scans decode. Stops quietly where the file is not as a
+// JPEG file should be: libjpeg says what is wrong with it.
+struct ScanWork {
+    int scans = 0;
+    std::uint64_t blocks = 0;  // of the whole picture, every component
+    std::uint64_t work = 0;    // summed over the scans
+};
+
+ScanWork WorkOfScans(const std::uint8_t* data, std::size_t size) {
+    ScanWork w;
+    struct Component {
+        std::uint8_t id, h, v;
+    };
+    Component components[4] = {};
+    int count = 0;
+    std::uint32_t width = 0, height = 0, mostH = 1, mostV = 1;
+    std::size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xff) return w;
+        const std::uint8_t marker = data[at + 1];
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xd9) return w;
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
+            at += 2;
+            continue;
+        }
+        const std::size_t length = Big16(data + at + 2);
+        if (length < 2 || at + 2 + length > size) return w;
+        const std::uint8_t* segment = data + at + 4;
+        const bool frame = (marker >= 0xc0 && marker <= 0xcf) && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame && length >= 8) {
+            height = Big16(segment + 1);
+            width = Big16(segment + 3);
+            count = std::min<int>(segment[5], 4);
+            if (length < 8 + 3u * static_cast<unsigned>(count)) return w;
+            w.blocks = 0;
+            for (int c = 0; c < count; ++c) {
+                components[c] = {segment[6 + 3 * c], static_cast<std::uint8_t>(segment[7 + 3 * c] >> 4),
+                                 static_cast<std::uint8_t>(segment[7 + 3 * c] & 15)};
+                mostH = std::max<std::uint32_t>(mostH, components[c].h);
+                mostV = std::max<std::uint32_t>(mostV, components[c].v);
+            }
+            for (int c = 0; c < count; ++c)
+                w.blocks += Blocks(width, components[c].h, mostH) * Blocks(height, components[c].v, mostV);
+        }
+        at += 2 + length;
+        if (marker != 0xda) continue;
+        // A scan: one component's blocks alone, or several in their units.
+        ++w.scans;
+        const int inScan = length >= 3 ? segment[0] : 0;
+        if (inScan == 1) {
+            for (int c = 0; c < count; ++c) {
+                if (components[c].id == segment[1])
+                    w.work += Blocks(width, components[c].h, mostH) * Blocks(height, components[c].v, mostV);
+            }
+        } else if (inScan > 1 && length >= 3 + 2u * static_cast<unsigned>(inScan)) {
+            const std::uint64_t units = Blocks(width, 1, mostH) * Blocks(height, 1, mostV);
+            for (int i = 0; i < inScan; ++i) {
+                for (int c = 0; c < count; ++c) {
+                    if (components[c].id == segment[1 + 2 * i]) w.work += units * components[c].h * components[c].v;
+                }
+            }
+        }
+        // The coded data runs to the next marker that is neither a stuffed byte nor a restart.
+        for (;;) {
+            const void* found = std::memchr(data + at, 0xff, size - at);
+            if (found == nullptr) return w;
+            at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data);
+            if (at + 1 >= size) return w;
+            const std::uint8_t next = data[at + 1];
+            if (next != 0x00 && !(next >= 0xd0 && next <= 0xd7) && next != 0xff) break;
+            at += next == 0xff ? 1 : 2;
+        }
+    }
+    return w;
+}
+
+// Why the scans are refused before any is decoded, or an empty string.
+std::string ScanRefusal(const std::uint8_t* data, std::size_t size) {
+    const ScanWork w = WorkOfScans(data, size);
+    if (w.scans > MostScans) return "JPEG file: too many scans";
+    if (w.blocks == 0 || w.work <= WorkFloor || w.work <= MostPasses * w.blocks) return {};
+    return "JPEG file: its " + std::to_string(w.scans) + " scans would pass over its blocks " +
+           std::to_string(w.work / w.blocks) + " times, more than the " + std::to_string(MostPasses) + " allowed";
+}
 
 // libjpeg's error manager with the way back and the first error's text. Plain data, as is
 // all that lives in the frames an error jumps out of.
@@ -215,11 +320,48 @@ bool ReadRows(JpegJob& job, const Placement& place, FormatPicture& picture) {
     return true;
 }
 
+// The bytes libjpeg holds while it decodes: a file of several scans keeps every block's
+// coefficients (128 bytes a block, the components' blocks rounded up to whole units), and
+// the rows in flight.
+std::uint64_t LibjpegBytes(jpeg_decompress_struct& info) {
+    std::uint64_t bytes = std::uint64_t{info.image_width} * 64 + (1u << 20);
+    if (!jpeg_has_multiple_scans(&info)) return bytes;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const std::uint64_t across = (component.width_in_blocks + component.h_samp_factor - 1) /
+                                     component.h_samp_factor * component.h_samp_factor;
+        const std::uint64_t down = (component.height_in_blocks + component.v_samp_factor - 1) /
+                                   component.v_samp_factor * component.v_samp_factor;
+        bytes += across * down * 128;
+    }
+    return bytes;
+}
+
 FormatResult DecodeWith(JpegJob& job, const std::uint8_t* data, std::size_t size, const FormatLimits& limits) {
-    if (!ReadHeader(job, data, size, PictureByteLimit(limits))) return Refusal(job.errors.message);
-    std::string refusal = PictureSizeRefusal("JPEG", job.info.image_width, job.info.image_height, limits);
+    std::string refusal = ScanRefusal(data, size);
     if (!refusal.empty()) return Refusal(std::move(refusal));
-    const Placement place = PlacementFor(job.orientation, job.info.image_width, job.info.image_height);
+    if (!ReadHeader(job, data, size, PictureByteLimit(limits))) return Refusal(job.errors.message);
+    const std::uint32_t width = job.info.image_width;
+    const std::uint32_t height = job.info.image_height;
+    refusal = PictureSideRefusal("JPEG", width, height, limits);
+    if (!refusal.empty()) return Refusal(std::move(refusal));
+    const std::uint64_t working = LibjpegBytes(job.info);
+    const Reduction reduction = ChooseReduction("JPEG", width, height, limits, 8, [&](std::uint32_t factor) {
+        return std::uint64_t{ReducedSide(width, factor)} * ReducedSide(height, factor) * 4 + working;
+    });
+    if (reduction.factor == 0) return Refusal(reduction.refusal);
+    // libjpeg's DCT scaling: each block decoded straight to factor times fewer pixels a side.
+    job.info.scale_num = 1;
+    job.info.scale_denom = reduction.factor;
+    jpeg_calc_output_dimensions(&job.info);
+    const std::uint64_t pictureBytes = std::uint64_t{job.info.output_width} * job.info.output_height * 4;
+    if (limits.budget != 0) {
+        const std::uint64_t allowed = std::min(limits.budget, PictureByteLimit(limits));
+        // what the picture leaves of the budget for libjpeg's own memory
+        job.info.mem->max_memory_to_use =
+            static_cast<long>(std::min<std::uint64_t>(allowed - std::min(allowed, pictureBytes), LONG_MAX));
+    }
+    const Placement place = PlacementFor(job.orientation, job.info.output_width, job.info.output_height);
     FormatResult result;
     result.picture = FormatPicture::Allocate(place.width, place.height);
     if (result.picture.empty()) return Refusal("JPEG picture of " + std::to_string(place.width) + " x " +
@@ -229,6 +371,11 @@ FormatResult DecodeWith(JpegJob& job, const std::uint8_t* data, std::size_t size
     if (inPlace) job.info.out_color_space = JCS_EXT_RGBX;
     if (!(inPlace ? ReadRowsInPlace(job, place, result.picture) : ReadRows(job, place, result.picture)))
         return Refusal(job.errors.message);
+    const Placement whole = PlacementFor(job.orientation, width, height);
+    result.width = whole.width;
+    result.height = whole.height;
+    result.reduction = reduction.factor;
+    result.fullBytes = reduction.fullBytes;
     return result;
 }
 

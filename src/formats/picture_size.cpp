@@ -13,7 +13,7 @@ std::uint64_t PictureByteLimit(const FormatLimits& limits) {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
-std::string PictureSizeRefusal(const char* format, std::uint64_t width, std::uint64_t height,
+std::string PictureSideRefusal(const char* format, std::uint64_t width, std::uint64_t height,
                                const FormatLimits& limits) {
     const std::string picture = std::string(format) + " picture of " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels";
@@ -25,6 +25,15 @@ std::string PictureSizeRefusal(const char* format, std::uint64_t width, std::uin
         const std::string side = std::to_string(maxSide);
         return picture + " is larger than " + side + " x " + side;
     }
+    return {};
+}
+
+std::string PictureSizeRefusal(const char* format, std::uint64_t width, std::uint64_t height,
+                               const FormatLimits& limits) {
+    std::string side = PictureSideRefusal(format, width, height, limits);
+    if (!side.empty()) return side;
+    const std::string picture = std::string(format) + " picture of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels";
     const std::uint64_t bytes = width * height * sizeof(FormatPixel);
     const std::uint64_t allowed = PictureByteLimit(limits);
     if (bytes > allowed) {

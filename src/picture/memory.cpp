@@ -2,7 +2,13 @@
 #include "memory.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -11,6 +17,55 @@ std::uint64_t PhysicalMemory() {
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return UINT64_MAX;  // the system does not say
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+// A number of bytes in a control group's file ("max", or a number); UINT64_MAX when the file
+// is missing or says there is no limit.
+std::uint64_t LimitInFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) return UINT64_MAX;
+    unsigned long long value = 0;
+    const bool number = std::fscanf(file, "%llu", &value) == 1;
+    std::fclose(file);
+    return number ? static_cast<std::uint64_t>(value) : UINT64_MAX;
+}
+
+// The memory limit of the process's control group and of those above it: memory.max under
+// the unified hierarchy, memory.limit_in_bytes under the older one.
+std::uint64_t ControlGroupLimit() {
+    std::uint64_t least = UINT64_MAX;
+    std::FILE* file = std::fopen("/proc/self/cgroup", "r");
+    if (file == nullptr) return least;
+    char line[4096];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        line[std::strcspn(line, "\n")] = '\0';
+        // "0::/path" (unified) or "4:memory:/path"
+        const char* path = std::strrchr(line, ':');
+        if (path == nullptr) continue;
+        const char* afterId = std::strchr(line, ':') + 1;
+        const std::string controllers(afterId, static_cast<std::size_t>(path - afterId));
+        std::string folder;
+        const char* fileName;
+        if (controllers.empty()) {
+            folder = "/sys/fs/cgroup";
+            fileName = "/memory.max";
+        } else if (controllers == "memory") {
+            folder = "/sys/fs/cgroup/memory";
+            fileName = "/memory.limit_in_bytes";
+        } else {
+            continue;
+        }
+        // Inside a container the group's own folder is often mounted as the root: try both.
+        least = std::min(least, LimitInFile(folder + fileName));
+        std::string at = path + 1;  // the group below the root, and then each group above it
+        while (!at.empty()) {
+            least = std::min(least, LimitInFile(folder + "/" + at + fileName));
+            const std::size_t slash = at.find_last_of('/');
+            at.resize(slash == std::string::npos ? 0 : slash);
+        }
+    }
+    std::fclose(file);
+    return least;
 }
 
 // Huge pages hand the pages a decoded picture touches over in 2 MiB steps rather than 4 KiB
@@ -80,4 +135,12 @@ void PixelMemory::AdviseRows(void* block, std::size_t rowBytes, std::uint64_t to
     // (sparse screen).
     if (rows == 0 || 2 * touched < rowBytes || rows * rowBytes < HugeArea) return;
     AskForHugePages(static_cast<std::uint8_t*>(block) + top * rowBytes, rows * rowBytes);
+}
+
+std::uint64_t DefaultPictureBudget() {
+    std::uint64_t usable = std::min(PhysicalMemory(), ControlGroupLimit());
+    rlimit space{};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        usable = std::min<std::uint64_t>(usable, space.rlim_cur);
+    return std::min<std::uint64_t>(std::uint64_t{1} << 30, usable / 4);
 }

@@ -39,3 +39,8 @@ private:
     std::uint64_t physical_;  // the machine's physical memory, asked once
     std::uint64_t held_ = 0;
 };
+
+// The memory a picture file's picture may take unless --memory says otherwise: the smaller of
+// 1 GiB and a quarter of the memory this process may use (the machine's physical memory, the
+// address-space limit, the memory limit of its control group, whichever is least).
+std::uint64_t DefaultPictureBudget();

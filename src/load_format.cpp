@@ -1,0 +1,67 @@
+// A PNG or JPEG file read into the picture the viewer shows, within the picture memory budget.
+#include "load_format.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/fatal.h"
+#include "input.h"
+#include "picture/memory.h"
+
+std::string ReducedNote(std::uint32_t reduction, std::uint64_t fullBytes) {
+    char size[32];
+    const double gib = static_cast<double>(fullBytes) / (1u << 30);
+    if (gib >= 1) {
+        std::snprintf(size, sizeof size, "%.1f GiB", gib);
+    } else {
+        std::snprintf(size, sizeof size, "%.1f MiB", static_cast<double>(fullBytes) / (1u << 20));
+    }
+    // "4.0 GiB" is said "4 GiB"
+    std::string amount = size;
+    const std::size_t point = amount.find(".0 ");
+    if (point != std::string::npos) amount.erase(point, 2);
+    return "shown at 1/" + std::to_string(reduction) + ": the full picture needs " + amount +
+           ", --memory raises the limit";
+}
+
+// The file's bytes are read whole only for a JPEG, and for standard input (held already); a
+// PNG file is read as its rows need it (file's bytes held).
+void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_t* first, std::size_t count,
+                     const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
+    FormatLimits within;
+    within.maxBytes = limits.pictureBytes;
+    within.budget = options.memory != 0 ? options.memory : DefaultPictureBudget();
+    FormatResult result;
+    if (format == FileFormat::Png && source.whole == nullptr) {
+        result = DecodePngStream(source.stream, first, count, within);
+    } else {
+        FileBytes read;
+        const FileBytes* bytes = source.whole;
+        if (bytes == nullptr) {
+            if (!read.ReadRest(source.stream, first, count)) {
+                char line[1024];
+                std::snprintf(line, sizeof line, "%s: %s", source.shownName, std::strerror(errno));
+                std::fprintf(stderr, "quibra: %s\n", line);
+                throw ProgramEnd{1, line};
+            }
+            bytes = &read;
+        }
+        result = FindPictureFormat(format)->decode(bytes->data(), bytes->size(), within);
+    }
+    if (!result.ok()) {
+        // the library's reason in one line, naming the file (picture refused)
+        std::fprintf(stderr, "quibra: %s: %s\n", source.shownName, result.reason.c_str());
+        throw ProgramEnd{1, result.reason};
+    }
+    // (the formats that are not reduced give their picture's own size)
+    const std::uint32_t width = result.reduction > 1 ? result.width : result.picture.width();
+    const std::uint32_t height = result.reduction > 1 ? result.height : result.picture.height();
+    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", FindPictureFormat(format)->name, unsigned{width},
+                unsigned{height});
+    if (result.reduction > 1) loaded.note = ReducedNote(result.reduction, result.fullBytes);
+    loaded.file = std::make_unique<FilePicture>(std::move(result.picture));
+    loaded.picture = loaded.file.get();
+}

@@ -1,0 +1,67 @@
+"""Progressive grey JPEG files of any size and any number of scans, every coefficient zero
+(a flat mid-grey picture), written directly: progressive(width, height, scans)."""
+import struct
+
+
+class Bits:
+    """Huffman-coded data: bits from the top of each byte, 0xFF stuffed, the last byte padded with ones."""
+
+    def __init__(self):
+        self.out, self.acc, self.n = bytearray(), 0, 0
+
+    def put(self, value, count):
+        for i in range(count - 1, -1, -1):
+            self.acc = self.acc << 1 | (value >> i & 1)
+            self.n += 1
+            if self.n == 8:
+                self.out.append(self.acc)
+                if self.acc == 0xFF:
+                    self.out.append(0)
+                self.acc, self.n = 0, 0
+
+    def done(self):
+        if self.n:
+            self.put((1 << (8 - self.n)) - 1, 8 - self.n)
+        return bytes(self.out)
+
+
+def segment(marker, body):
+    return b"\xff" + bytes([marker]) + struct.pack(">H", len(body) + 2) + body
+
+
+def scan(ss, se, ah, al, data):
+    return segment(0xDA, bytes([1, 1, 0x00, ss, se, ah << 4 | al])) + data
+
+
+def eob_runs(blocks):
+    """Every block of an AC scan ends at once: runs of end-of-band of up to 32767 blocks, each
+    the symbol r << 4 (a 4-bit code, r) and the r bits below the run's top bit."""
+    bits = Bits()
+    left = blocks
+    while left:
+        run = min(left, 32767)
+        r = run.bit_length() - 1
+        bits.put(r, 4)
+        bits.put(run - (1 << r), r)
+        left -= run
+    return bits.done()
+
+
+def progressive(width, height, scans):
+    """A file of the given scans: the DC scan (one bit a block), then AC scans of one coefficient
+    each, a first pass and its thirteen refinements, coefficient after coefficient; past 882 scans
+    they start again (a progression libjpeg warns of and decodes)."""
+    blocks = ((width + 7) // 8) * ((height + 7) // 8)
+    dc = b"\x00" * (blocks // 8) + (bytes([(1 << (8 - blocks % 8)) - 1]) if blocks % 8 else b"")
+    head = (b"\xff\xd8" + segment(0xDB, b"\x00" + b"\x01" * 64) +
+            segment(0xC2, struct.pack(">BHHB", 8, height, width, 1) + b"\x01\x11\x00") +
+            segment(0xC4, b"\x00" + bytes([1] + [0] * 15) + b"\x00") +
+            segment(0xC4, b"\x10" + bytes([0, 0, 0, 15] + [0] * 12) + bytes(r << 4 for r in range(15))))
+    parts = [head, scan(0, 0, 0, 0, dc)]
+    ac = eob_runs(blocks)
+    order = [(k, 0, 13) for k in range(1, 64)]
+    order = [(k, ah, al) for k in range(1, 64) for ah, al in [(0, 13)] + [(a, a - 1) for a in range(13, 0, -1)]]
+    for i in range(scans - 1):
+        k, ah, al = order[i % len(order)]
+        parts.append(scan(k, k, ah, al, ac))
+    return b"".join(parts) + b"\xff\xd9"
