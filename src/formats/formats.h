@@ -77,10 +77,12 @@ struct FormatResult {
 // reduced, each side divided by the smallest power of two under which it fits (a JPEG by
 // libjpeg's DCT scaling, up to 1/8; a PNG by summing its rows into the reduced copy as they
 // are read, up to 1/256), and refused when even that needs more.
+// leastReduction, a power of two, reduces a picture at least that much whatever the budget.
 struct FormatLimits {
     std::uint32_t maxSide = 65535;
     std::uint64_t maxBytes = 0;
     std::uint64_t budget = 0;
+    std::uint32_t leastReduction = 1;
 };
 
 // PNG: every colour type and depth, interlaced or not; tRNS and alpha below 128 make a

@@ -36,21 +36,23 @@ struct Reduction {
     std::string refusal;
 };
 
-// The smallest power of two up to most under which need(factor), the bytes the picture and its
-// decoding take, fits in the budget (and within the picture byte limit). Without a budget the
-// picture is whole, and PictureSizeRefusal decides as before.
+// The smallest power of two from the least reduction up to most under which need(factor), the
+// bytes the picture and its decoding take, fits in the budget (and within the picture byte
+// limit). Without a budget or a least reduction the picture is whole, and PictureSizeRefusal
+// decides as before.
 template <class Need>
 Reduction ChooseReduction(const char* format, std::uint32_t width, std::uint32_t height, const FormatLimits& limits,
                           std::uint32_t most, Need need) {
     Reduction r;
     r.fullBytes = need(1);
-    if (limits.budget == 0) {
+    if (limits.budget == 0 && limits.leastReduction <= 1) {
         r.refusal = PictureSizeRefusal(format, width, height, limits);
         if (!r.refusal.empty()) r.factor = 0;
         return r;
     }
-    const std::uint64_t allowed = limits.budget < PictureByteLimit(limits) ? limits.budget : PictureByteLimit(limits);
-    for (std::uint32_t factor = 1; factor <= most; factor *= 2) {
+    const std::uint64_t limit = PictureByteLimit(limits);
+    const std::uint64_t allowed = limits.budget != 0 && limits.budget < limit ? limits.budget : limit;
+    for (std::uint32_t factor = limits.leastReduction > 1 ? limits.leastReduction : 1; factor <= most; factor *= 2) {
         if (need(factor) <= allowed) {
             r.factor = factor;
             return r;

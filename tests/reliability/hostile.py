@@ -19,6 +19,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from jpeg_scans import progressive  # noqa: E402
 from outcome import pack, problem, sub_blocks  # noqa: E402
 
 PEAK_BOUND_KB = 64 * 1024
@@ -200,6 +201,62 @@ def picture_file_cases():
     yield "a PNG declaring 65535 x 65535 with one row of data", png(65535, 65535, 1), None
 
 
+def bilevel_png(width, height):
+    """A 1-bit grey PNG declaring width x height, every row of its data there and all black:
+    about a thousandth of its raw rows, compressed."""
+    packer = zlib.compressobj(9)
+    row = b"\0" * (1 + (width + 7) // 8)
+    data = b"".join(packer.compress(row * min(256, height - y)) for y in range(0, height, 256)) + packer.flush()
+    header = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", data) +
+            png_chunk(b"IEND", b""))
+
+
+# Small files that ask for gigabytes or seconds: each under --formats and under --modern (its
+# view filled, its commands from the script) must come to its first view, or to its refusal,
+# within the picture budget's default of 1 GiB; the time is printed.
+BUDGET_PEAK_BOUND_KB = 1024 * 1024
+BUDGET_MODES = (["--formats"], ["--modern"])
+
+
+def budget_cases():
+    """(label, data, the line on standard error, or None for a picture shown)."""
+    yield "1-bit PNG declaring 32768 x 32768, shown at 1/4", bilevel_png(32768, 32768), None
+    yield "1-bit PNG of 65535 x 65535, shown at 1/8", bilevel_png(65535, 65535), None
+    yield ("progressive JPEG of 16384 x 16384 with 499 scans", progressive(16384, 16384, 499),
+           b"quibra: input.gif: JPEG file: its 499 scans would pass over its blocks 499 times, more than the 16 allowed\n")
+    # Its coefficients alone, 128 bytes a block, take 2 GiB at any DCT scale.
+    yield ("progressive JPEG of 32768 x 32768", progressive(32768, 32768, 10),
+           b"quibra: input.gif: JPEG picture of 32768 x 32768 pixels needs 2217738240 bytes even at 1/8, "
+           b"more than the 1073741824 bytes allowed\n")
+    yield "JPEG of 100,000 scans", progressive(8, 8, 100_000), b"quibra: input.gif: JPEG file: too many scans\n"
+
+
+def budget_run(peak, program, work, data, options, line):
+    """Runs one budget case; answers (what is wrong or None, seconds, peak KiB, how it ended)."""
+    with open(os.path.join(work, "input.gif"), "wb") as f:
+        f.write(data)
+    with open(os.path.join(work, "stdin"), "wb") as f:
+        f.write(SCRIPT)
+    start = time.monotonic()
+    status, peak_kb = run(peak, program, options, work)
+    seconds = time.monotonic() - start
+    stdout = open(os.path.join(work, "stdout"), "rb").read()
+    stderr = open(os.path.join(work, "stderr"), "rb").read()
+    if status == "hang":
+        return f"still running after {TIME_LIMIT} s", seconds, peak_kb, "hang"
+    if line is not None:
+        ended = "refused"
+        wrong = None if status == 1 and stdout == b"" and stderr == line else \
+            f"status {status}, output {stdout[-80:]!r}, standard error {stderr[-200:]!r}"
+    else:
+        ended = ending(stdout)
+        wrong = problem(status, stdout, stderr)
+        if wrong is None and ended != "viewer":
+            wrong = "the picture did not come to the viewer"
+    return wrong, seconds, peak_kb, ended
+
+
 def refused(peak, program, work, data, line):
     """Runs a refused picture file; answers (what is wrong or None, seconds, peak KiB)."""
     with open(os.path.join(work, "input.gif"), "wb") as f:
@@ -266,6 +323,14 @@ def main():
             print(f"{label + ' (--formats)':62} {seconds:8.3f} {peak_kb / 1024:9.1f}  " +
                   ("refused" if wrong is None else f"FAILED: {wrong}"), flush=True)
             failed += wrong is not None
+        for label, data, line in budget_cases():
+            for options in BUDGET_MODES:
+                wrong, seconds, peak_kb, ended = budget_run(peak, program, work, data, options, line)
+                if wrong is None and bound and peak_kb > BUDGET_PEAK_BOUND_KB:
+                    wrong = f"peak memory {peak_kb // 1024} MiB is over {BUDGET_PEAK_BOUND_KB // 1024} MiB"
+                print(f"{label + ' (' + options[0] + ')':62} {seconds:8.3f} {peak_kb / 1024:9.1f}  " +
+                      (ended if wrong is None else f"FAILED: {wrong}"), flush=True)
+                failed += wrong is not None
         if bound:  # a sanitizer build needs more address space than the limit leaves
             for options, what in (([], "canvas"), (["--gif89a"], "screen")):
                 wrong = memory_refused(program, options, work)
