@@ -27,8 +27,10 @@ std::string ReducedNote(std::uint32_t reduction, std::uint64_t fullBytes) {
            ", --memory raises the limit";
 }
 
-// The file's bytes are read whole only for a JPEG, and for standard input (held already); a
-// PNG file is read as its rows need it (file's bytes held).
+// Sides past 65535, or a picture that needs more than the budget even reduced, are refused
+// from the header (decompression bomb); a picture past the budget is decoded reduced (picture
+// past the budget). The file's bytes are read whole only for a JPEG, and for standard input
+// (held already); a PNG file is read as its rows need it (file's bytes held).
 void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_t* first, std::size_t count,
                      const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
     FormatLimits within;

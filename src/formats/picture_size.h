@@ -39,7 +39,7 @@ struct Reduction {
 // The smallest power of two from the least reduction up to most under which need(factor), the
 // bytes the picture and its decoding take, fits in the budget (and within the picture byte
 // limit). Without a budget or a least reduction the picture is whole, and PictureSizeRefusal
-// decides as before.
+// decides as before (picture past the budget).
 template <class Need>
 Reduction ChooseReduction(const char* format, std::uint32_t width, std::uint32_t height, const FormatLimits& limits,
                           std::uint32_t most, Need need) {
