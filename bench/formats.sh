@@ -1,8 +1,12 @@
 #!/bin/sh
-# PNG and JPEG pictures of 4096 x 4096: quibra --modern to its first view at 79 x 24 beside
-# chafa's whole run on the same file, best of 7 each, and quibra's peak memory. formats.sh BUILD_DIR
+# PNG and JPEG pictures of 4096 x 4096: quibra --modern to its first view at 200 x 60 beside
+# timg's and chafa's whole runs on the same file, best of 7 each, pinned to one processor, and
+# quibra's peak memory; the PNG decoders alone; and the hostile files' time and memory to the
+# first view or the refusal. With BENCH_BASELINE (run.sh builds it), the program of that commit
+# beside. formats.sh BUILD_DIR
 set -eu
 build=$1
+here=$(cd "$(dirname "$0")" && pwd)
 inputs=$build/inputs
 IM=/usr/bin/convert
 [ -x "$IM" ] || IM=convert
@@ -14,36 +18,86 @@ if [ ! -f "$inputs/photo-rgb.png" ] || [ ! -f "$inputs/photo.jpg" ]; then
     "$IM" "$inputs/plasma.png" -quality 90 "$inputs/photo.jpg"
     mv "$inputs/plasma.png" "$inputs/photo-rgb.png"
 fi
-python3 - "$build" <<'PY'
-import os, subprocess, sys, tempfile, time
-build = sys.argv[1]
+baseline=""
+[ -n "${BENCH_BASELINE:-}" ] && [ -x "$build/baseline/build/quibra" ] && baseline="$build/baseline/build/quibra"
+python3 - "$build" "$here/../tests/reliability" "$baseline" <<'PY'
+import os, shutil, subprocess, sys, tempfile, time
+build, reliability, baseline = sys.argv[1], sys.argv[2], sys.argv[3]
+sys.path.insert(0, reliability)
+from hostile_files import bilevel_png, progressive  # noqa: E402
 quibra, peak, inputs = f"{build}/quibra", f"{build}/bench/bench_peak", f"{build}/inputs"
 RUNS = 7
+# Every program on one processor, so that a peer's threads count as the time they take.
+PIN = ["taskset", "-c", str(max(os.sched_getaffinity(0)))] if shutil.which("taskset") else []
+SIZE = ("200", "60")
+KEYS = b"v\nq\n"  # the first view, then leave
 
-def best(cmd, stdin=b""):
+
+def best(cmd, stdin=b"", runs=RUNS):
     times = []
-    for _ in range(RUNS):
+    for _ in range(runs):
         start = time.perf_counter()
-        subprocess.run(cmd, input=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        subprocess.run(PIN + cmd, input=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times.append(time.perf_counter() - start)
     return min(times)
 
-print(f"\n{'4096 x 4096 to the first view at 79 x 24':42s} {'file MiB':>8s} {'quibra':>8s} {'chafa':>8s}"
-      f" {'quibra / chafa':>15s} {'peak MiB':>9s}")
+
+def peak_of(cmd, stdin):
+    """Exit status and peak resident memory in MiB."""
+    with tempfile.TemporaryDirectory() as work:
+        report = os.path.join(work, "report")
+        subprocess.run([peak, report] + cmd, input=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        status, kib = open(report).read().split()
+    return int(status), int(kib) / 1024
+
+
+peers = [("timg", lambda path: ["timg", "-g" + "x".join(SIZE), path])] if shutil.which("timg") else []
+peers.append(("chafa", lambda path: ["chafa", "-f", "symbols", "-s", "x".join(SIZE), "--animate", "off", path]))
+print(f"\n4096 x 4096 to quibra --modern's first view at {SIZE[0]} x {SIZE[1]}, best of {RUNS}, pinned"
+      f" ({' '.join(PIN) or 'not pinned: no taskset'})")
+head = f"{'':18s} {'file MiB':>8s} {'quibra':>8s}"
+if baseline:
+    head += f" {'before':>8s}"
+for name, _ in peers:
+    head += f" {name:>8s} {'x ' + name:>8s}"
+print(head + f" {'peak MiB':>9s}")
 bound = (4096 * 4096 * 4 + (16 << 20)) / 2**20
 for name in ("photo.png", "photo-rgb.png", "photo.jpg"):
     path = f"{inputs}/{name}"
-    ours = best([quibra, "--modern", path, "79", "24"], b"v\nq\n")
-    theirs = best(["chafa", "-f", "symbols", "-c", "none", "--symbols", "ascii", "-s", "79x24", "--animate", "off",
-                   path])
-    with tempfile.TemporaryDirectory() as work:
-        report = os.path.join(work, "report")
-        subprocess.run([peak, report, quibra, "--modern", path, "79", "24"], input=b"v\nq\n",
-                       stdout=subprocess.DEVNULL, check=True)
-        kib = int(open(report).read().split()[1])
-    over = "  over the bound" if kib / 1024 > bound else ""
-    print(f"{name:42s} {os.path.getsize(path) / 2**20:8.1f} {ours:7.3f}s {theirs:7.3f}s {ours / theirs:14.2f}x"
-          f" {kib / 1024:9.1f}{over}")
-print(f"(peak memory at most {bound:.1f} MiB: the picture, 4 bytes a pixel, and 16 MiB; the file's bytes,"
-      f" held while it is decoded, count in it)")
+    ours = best([quibra, "--modern", path, *SIZE], KEYS)
+    line = f"{name:18s} {os.path.getsize(path) / 2**20:8.1f} {ours:7.3f}s"
+    if baseline:
+        line += f" {best([baseline, '--modern', path, *SIZE], KEYS):7.3f}s"
+    for _, command in peers:
+        theirs = best(command(path))
+        line += f" {theirs:7.3f}s {theirs / ours:7.2f}x"
+    _, mib = peak_of([quibra, "--modern", path, *SIZE], KEYS)
+    print(line + f" {mib:9.1f}" + ("  over the bound" if mib > bound else ""))
+print(f"(x PEER: how many times as fast as the peer; peak memory at most {bound:.1f} MiB: the picture,"
+      f" 4 bytes a pixel, and 16 MiB; a JPEG file's bytes, held while it is decoded, count in it)")
+
+png = f"{build}/bench/bench_png"
+if os.path.exists(png):
+    print("\nthe PNG decoders alone, pinned (libpng is quibra's; libspng from Debian's libspng-dev)")
+    for name in ("photo.png", "photo-rgb.png"):
+        subprocess.run(PIN + [png, f"{inputs}/{name}"], check=False)
+
+print("\nhostile files to the first view or the refusal, each under --modern (the first view at 79 x 24)")
+print(f"{'':52s} {'file KiB':>9s} {'quibra':>8s} {'peak MiB':>9s}" + (f" {'before':>8s} {'peak MiB':>9s}" if baseline else ""))
+cases = [("1-bit PNG declaring 32768 x 32768", "bilevel-32768.png", lambda: bilevel_png(32768, 32768)),
+         ("1-bit PNG of 65535 x 65535", "bilevel-65535.png", lambda: bilevel_png(65535, 65535)),
+         ("progressive JPEG, 16384 x 16384, 499 scans", "scans-499.jpg", lambda: progressive(16384, 16384, 499)),
+         ("progressive JPEG, 32768 x 32768", "progressive-32768.jpg", lambda: progressive(32768, 32768, 10)),
+         ("JPEG of 100,000 scans", "scans-100000.jpg", lambda: progressive(8, 8, 100_000))]
+for label, name, make in cases:
+    path = f"{inputs}/hostile-{name}"
+    if not os.path.exists(path):
+        with open(path, "wb") as f:
+            f.write(make())
+    line = f"{label:52s} {os.path.getsize(path) / 1024:9.0f}"
+    for program in [quibra] + ([baseline] if baseline else []):
+        seconds = best([program, "--modern", path, "79", "24"], KEYS, runs=1)
+        status, mib = peak_of([program, "--modern", path, "79", "24"], KEYS)
+        line += f" {seconds:7.3f}s {mib:9.1f}" + ("" if status == 0 else " (refused)" if status == 1 else f" ({status})")
+    print(line, flush=True)
 PY

@@ -19,7 +19,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from jpeg_scans import progressive  # noqa: E402
+from hostile_files import bilevel_png, progressive  # noqa: E402
 from outcome import pack, problem, sub_blocks  # noqa: E402
 
 PEAK_BOUND_KB = 64 * 1024
@@ -199,17 +199,6 @@ def picture_file_cases():
     # Within the sides (and, on most machines, the memory): the block is committed only as rows
     # are decoded, and the data ends after one.
     yield "a PNG declaring 65535 x 65535 with one row of data", png(65535, 65535, 1), None
-
-
-def bilevel_png(width, height):
-    """A 1-bit grey PNG declaring width x height, every row of its data there and all black:
-    about a thousandth of its raw rows, compressed."""
-    packer = zlib.compressobj(9)
-    row = b"\0" * (1 + (width + 7) // 8)
-    data = b"".join(packer.compress(row * min(256, height - y)) for y in range(0, height, 256)) + packer.flush()
-    header = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", data) +
-            png_chunk(b"IEND", b""))
 
 
 # Small files that ask for gigabytes or seconds: each under --formats and under --modern (its

@@ -1,6 +1,23 @@
-"""Progressive grey JPEG files of any size and any number of scans, every coefficient zero
-(a flat mid-grey picture), written directly: progressive(width, height, scans)."""
+"""Small files that declare huge pictures, written directly: a 1-bit PNG of any size,
+bilevel_png(width, height), and a progressive grey JPEG of any size and number of scans, every
+coefficient zero (a flat mid-grey picture), progressive(width, height, scans)."""
 import struct
+import zlib
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def bilevel_png(width, height):
+    """A 1-bit grey PNG declaring width x height, every row of its data there and all black:
+    about a thousandth of its raw rows, compressed."""
+    packer = zlib.compressobj(9)
+    row = b"\0" * (1 + (width + 7) // 8)
+    data = b"".join(packer.compress(row * min(256, height - y)) for y in range(0, height, 256)) + packer.flush()
+    header = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", data) +
+            png_chunk(b"IEND", b""))
 
 
 class Bits:
@@ -59,7 +76,6 @@ def progressive(width, height, scans):
             segment(0xC4, b"\x10" + bytes([0, 0, 0, 15] + [0] * 12) + bytes(r << 4 for r in range(15))))
     parts = [head, scan(0, 0, 0, 0, dc)]
     ac = eob_runs(blocks)
-    order = [(k, 0, 13) for k in range(1, 64)]
     order = [(k, ah, al) for k in range(1, 64) for ah, al in [(0, 13)] + [(a, a - 1) for a in range(13, 0, -1)]]
     for i in range(scans - 1):
         k, ah, al = order[i % len(order)]
