@@ -31,6 +31,11 @@ FormatPicture FormatPicture::Allocate(std::uint32_t width, std::uint32_t height)
     void* block = mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED) return picture;
+#ifdef MADV_HUGEPAGE
+    // Huge pages, where the system offers them, take a decoded picture's pages in 2 MiB steps
+    // rather than 4 KiB ones: far fewer page faults, and still committed only as touched.
+    if (bytes >= (std::uint64_t{8} << 20)) madvise(block, static_cast<std::size_t>(bytes), MADV_HUGEPAGE);
+#endif
     picture.pixels_ = static_cast<FormatPixel*>(block);
     picture.width_ = width;
     picture.height_ = height;

@@ -158,14 +158,15 @@ bool SumRows(png_structp png, bool interlaced, std::uint32_t width, std::uint32_
 
 // A pixel of a palette or grey picture of up to 8 bits, its red, green, blue and opaque count
 // in four 16-bit lanes: a lane holds the sum of 256 pixels, a reduced pixel's row at most.
-std::uint64_t Lanes(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t opaque) {
-    return std::uint64_t{red} | std::uint64_t{green} << 16 | std::uint64_t{blue} << 32 | std::uint64_t{opaque} << 48;
+std::uint64_t Lanes(FormatPixel p) {
+    return std::uint64_t{p.red} | std::uint64_t{p.green} << 16 | std::uint64_t{p.blue} << 32 |
+           std::uint64_t{p.opaque} << 48;
 }
 
 // The colour of each index of a palette or grey picture as the RGBA rows show it: grey levels
 // spread over 0 to 255, a tRNS entry with alpha below 128 transparent (an index past the
 // palette opaque black, as libpng expands it).
-void IndexColours(png_structp png, png_infop info, std::uint64_t lanes[256]) {
+void IndexColours(png_structp png, png_infop info, FormatPixel colours[256]) {
     const int depth = png_get_bit_depth(png, info);
     png_bytep alphas = nullptr;
     int transCount = 0;
@@ -175,24 +176,57 @@ void IndexColours(png_structp png, png_infop info, std::uint64_t lanes[256]) {
         const unsigned top = (1u << depth) - 1;
         for (unsigned i = 0; i < 256; ++i) {
             const auto level = static_cast<std::uint8_t>(i > top ? 0 : i * 255 / top);
-            lanes[i] = Lanes(level, level, level, 1);
+            colours[i] = {level, level, level, 1};
         }
-        if (trns && transColour != nullptr && transColour->gray <= top) lanes[transColour->gray] = 0;
+        if (trns && transColour != nullptr && transColour->gray <= top) colours[transColour->gray] = {0, 0, 0, 0};
         return;
     }
     png_colorp palette = nullptr;
-    int colours = 0;
-    png_get_PLTE(png, info, &palette, &colours);
+    int count = 0;
+    png_get_PLTE(png, info, &palette, &count);
     for (int i = 0; i < 256; ++i) {
         const bool transparent = trns && alphas != nullptr && i < transCount && alphas[i] < 128;
         if (transparent) {
-            lanes[i] = 0;
-        } else if (i < colours) {
-            lanes[i] = Lanes(palette[i].red, palette[i].green, palette[i].blue, 1);
+            colours[i] = {0, 0, 0, 0};
+        } else if (i < count) {
+            colours[i] = {palette[i].red, palette[i].green, palette[i].blue, 1};
         } else {
-            lanes[i] = Lanes(0, 0, 0, 1);
+            colours[i] = {0, 0, 0, 1};
         }
     }
+}
+
+// Whether the rows are read as stored, indices packed up to eight to a byte, and looked up
+// here: palette and grey pictures of up to 8 bits, not interlaced. libpng's own expansion
+// costs a 4096 x 4096 palette picture a sixth of its decoding.
+bool ReadsIndices(png_structp png, png_infop info) {
+    const png_byte colourType = png_get_color_type(png, info);
+    return png_get_interlace_type(png, info) == PNG_INTERLACE_NONE && png_get_bit_depth(png, info) <= 8 &&
+           (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_PALETTE);
+}
+
+// Reads each stored row into raw and writes its pixels' colours into the picture's row.
+bool ReadIndexRows(png_structp png, png_infop info, const FormatPixel colours[256], std::uint8_t* raw,
+                   FormatPicture& picture) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_read_update_info(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    const std::uint32_t width = picture.width();
+    const std::uint32_t perByte = 8 / static_cast<std::uint32_t>(depth);
+    const unsigned mask = (1u << depth) - 1;
+    for (std::uint32_t y = 0; y < picture.height(); ++y) {
+        png_read_row(png, raw, nullptr);
+        FormatPixel* to = picture.row(y);
+        if (depth == 8) {
+            for (std::uint32_t x = 0; x < width; ++x) to[x] = colours[raw[x]];
+            continue;
+        }
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const unsigned shift = 8 - static_cast<unsigned>(depth) * (x % perByte + 1);
+            to[x] = colours[(raw[x / perByte] >> shift) & mask];
+        }
+    }
+    return true;
 }
 
 // A reduced copy's row sums from packed rows of indices: each byte's pixels are looked up at
@@ -201,7 +235,7 @@ void IndexColours(png_structp png, png_infop info, std::uint64_t lanes[256]) {
 // spilled into the copy's sums: a 1-bit picture costs an add a byte, not four a pixel.
 class PackedRows {
 public:
-    PackedRows(int depth, std::uint32_t width, std::uint32_t factor, const std::uint64_t lanes[256])
+    PackedRows(int depth, std::uint32_t width, std::uint32_t factor, const FormatPixel colours[256])
         : depth_(depth),
           perByte_(8 / static_cast<std::uint32_t>(depth)),
           group_(std::min(factor, perByte_)),
@@ -212,7 +246,7 @@ public:
           rowsEach_(std::max<std::uint32_t>(1, 65535 / (255 * factor))),
           byteSums_(std::size_t{256} * groups_, 0),
           words_(ReducedSide(width, factor), 0) {
-        std::copy(lanes, lanes + 256, lanes_);
+        for (int i = 0; i < 256; ++i) lanes_[i] = Lanes(colours[i]);
         for (unsigned byte = 0; byte < 256; ++byte) {
             for (std::uint32_t k = 0; k < perByte_; ++k) byteSums_[byte * groups_ + k / group_] += lanes_[Index(byte, k)];
         }
@@ -292,9 +326,7 @@ FormatResult DecodeReduced(png_structp png, png_infop info, PngSource& source, s
                            std::uint32_t height, std::uint32_t factor) {
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     const int depth = png_get_bit_depth(png, info);
-    const png_byte colourType = png_get_color_type(png, info);
-    const bool indices = !interlaced && depth <= 8 &&
-                         (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_PALETTE);
+    const bool indices = ReadsIndices(png, info);
     FormatResult result;
     result.picture = FormatPicture::Allocate(ReducedSide(width, factor), ReducedSide(height, factor));
     ReducedSums sums(result.picture, width, height, factor, interlaced);
@@ -309,9 +341,9 @@ FormatResult DecodeReduced(png_structp png, png_infop info, PngSource& source, s
                        " pixels: not enough memory");
     bool read;
     if (indices) {
-        std::uint64_t lanes[256];
-        IndexColours(png, info, lanes);
-        PackedRows packed(depth, width, factor, lanes);
+        FormatPixel colours[256];
+        IndexColours(png, info, colours);
+        PackedRows packed(depth, width, factor, colours);
         read = SumPackedRows(png, info, height, row.data(), packed, sums);
     } else {
         read = ExpandToRgba(png, info, false) != 0 &&
@@ -349,6 +381,20 @@ FormatResult DecodeWith(png_structp png, png_infop info, PngSource& source, cons
     FormatResult result;
     if (reduction.factor > 1) {
         result = DecodeReduced(png, info, source, width, height, reduction.factor);
+    } else if (ReadsIndices(png, info)) {
+        result.picture = FormatPicture::Allocate(width, height);
+        std::vector<std::uint8_t> raw;
+        try {
+            raw.resize(png_get_rowbytes(png, info));
+        } catch (const std::bad_alloc&) {
+            raw.clear();
+        }
+        if (result.picture.empty() || raw.empty())
+            return Refusal("PNG picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels: not enough memory");
+        FormatPixel colours[256];
+        IndexColours(png, info, colours);
+        if (!ReadIndexRows(png, info, colours, raw.data(), result.picture)) return Refusal(source.message);
     } else {
         const int passes = ExpandToRgba(png, info, true);
         if (passes == 0) return Refusal(source.message);
