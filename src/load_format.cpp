@@ -29,16 +29,21 @@ std::string ReducedNote(std::uint32_t reduction, std::uint64_t fullBytes) {
 
 // Sides past 65535, or a picture that needs more than the budget even reduced, are refused
 // from the header (decompression bomb); a picture past the budget is decoded reduced (picture
-// past the budget). The file's bytes are read whole only for a JPEG, and for standard input
-// (held already); a PNG file is read as its rows need it (file's bytes held).
+// past the budget). The file's bytes are read whole only for standard input (held already)
+// and for a JPEG from a stream that cannot seek; a PNG file is read as its rows need it, a
+// JPEG file twice from its start, its markers and then its scans (file's bytes held).
 void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_t* first, std::size_t count,
                      const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
     FormatLimits within;
     within.maxBytes = limits.pictureBytes;
     within.budget = options.memory != 0 ? options.memory : DefaultPictureBudget();
     FormatResult result;
+    // (a stream that cannot seek, such as a named pipe, is read whole as standard input is)
+    const long after = source.whole == nullptr ? std::ftell(source.stream) : -1;
     if (format == FileFormat::Png && source.whole == nullptr) {
         result = DecodePngStream(source.stream, first, count, within);
+    } else if (format == FileFormat::Jpeg && after >= 0 && std::fseek(source.stream, 0, SEEK_SET) == 0) {
+        result = DecodeJpegStream(source.stream, within);
     } else {
         FileBytes read;
         const FileBytes* bytes = source.whole;

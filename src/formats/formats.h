@@ -101,6 +101,9 @@ FormatResult DecodePngStream(std::FILE* stream, const std::uint8_t* first, std::
 // file whose scans would pass over its blocks more often than any encoder's scans do is
 // refused before a scan is decoded.
 FormatResult DecodeJpeg(const std::uint8_t* data, std::size_t size, const FormatLimits& limits);
+// The same from a stream that can be read again from its start (a file): its markers are read
+// through first, then it is read again from its start for libjpeg, never held whole.
+FormatResult DecodeJpegStream(std::FILE* stream, const FormatLimits& limits);
 
 // The formats whose library is opened when a file of theirs is first decoded, so that a run that
 // reads none of them loads none: each decodes the whole file within the limits, the size checked

@@ -8,6 +8,10 @@ FormatResult DecodeJpeg(const std::uint8_t*, std::size_t, const FormatLimits&) {
     return Refusal("this quibra was built without JPEG support");
 }
 
+FormatResult DecodeJpegStream(std::FILE*, const FormatLimits&) {
+    return Refusal("this quibra was built without JPEG support");
+}
+
 #else
 
 #include <algorithm>
@@ -45,16 +49,75 @@ std::uint64_t Blocks(std::uint64_t samples, std::uint64_t factor, std::uint64_t 
     return (samples * factor + most * 8 - 1) / (most * 8);
 }
 
-// The markers of a file in memory, read ahead of libjpeg: the frame's components and each
-// scan's, and so the blocks all the scans decode. Stops quietly where the file is not as a
-// JPEG file should be: libjpeg says what is wrong with it.
+// A file's bytes in order, from memory or from a stream read a block at a time.
+class ByteWalk {
+public:
+    ByteWalk(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit ByteWalk(std::FILE* stream) : stream_(stream) {}
+
+    // The next byte, or -1 at the end.
+    int Next() {
+        if (at_ == size_ && !Fill()) return -1;
+        return data_[at_++];
+    }
+    // Skips count bytes; false when the file ends first.
+    bool Skip(std::size_t count) {
+        while (count > size_ - at_) {
+            count -= size_ - at_;
+            at_ = size_;
+            if (!Fill()) return false;
+        }
+        at_ += count;
+        return true;
+    }
+    // Reads count bytes into out; false when the file ends first.
+    bool Read(std::uint8_t* out, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const int byte = Next();
+            if (byte < 0) return false;
+            out[i] = static_cast<std::uint8_t>(byte);
+        }
+        return true;
+    }
+    // Skips to the next 0xFF byte and past it; false at the end.
+    bool PastNextFf() {
+        for (;;) {
+            const void* found = std::memchr(data_ + at_, 0xff, size_ - at_);
+            if (found != nullptr) {
+                at_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data_) + 1;
+                return true;
+            }
+            at_ = size_;
+            if (!Fill()) return false;
+        }
+    }
+
+private:
+    bool Fill() {
+        if (stream_ == nullptr) return false;
+        size_ = std::fread(block_, 1, sizeof block_, stream_);
+        data_ = block_;
+        at_ = 0;
+        return size_ > 0;
+    }
+
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t at_ = 0;
+    std::FILE* stream_ = nullptr;
+    std::uint8_t block_[1 << 16];
+};
+
+// The markers of a file, read ahead of libjpeg: the frame's components and each scan's, and so
+// the blocks all the scans decode. Stops quietly where the file is not as a JPEG file should
+// be: libjpeg says what is wrong with it.
 struct ScanWork {
     int scans = 0;
     std::uint64_t blocks = 0;  // of the whole picture, every component
     std::uint64_t work = 0;    // summed over the scans
 };
 
-ScanWork WorkOfScans(const std::uint8_t* data, std::size_t size) {
+ScanWork WorkOfScans(ByteWalk& bytes) {
     ScanWork w;
     struct Component {
         std::uint8_t id, h, v;
@@ -62,28 +125,32 @@ ScanWork WorkOfScans(const std::uint8_t* data, std::size_t size) {
     Component components[4] = {};
     int count = 0;
     std::uint32_t width = 0, height = 0, mostH = 1, mostV = 1;
-    std::size_t at = 2;
-    while (at + 4 <= size) {
-        if (data[at] != 0xff) return w;
-        const std::uint8_t marker = data[at + 1];
-        if (marker == 0xff) {  // fill byte
-            ++at;
-            continue;
+    std::uint8_t segment[2 + 1 + 4 + 1 + 3 * 4];  // as much of a segment as is read
+    if (bytes.Next() != 0xff || bytes.Next() != 0xd8) return w;
+    int marker = -1;  // read already, after its 0xFF
+    for (;;) {
+        if (marker < 0) {
+            if (bytes.Next() != 0xff) return w;
+            marker = bytes.Next();
         }
-        if (marker == 0xd9) return w;
+        while (marker == 0xff) marker = bytes.Next();  // fill bytes
+        if (marker < 0 || marker == 0xd9) return w;
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
-            at += 2;
+            marker = -1;
             continue;
         }
-        const std::size_t length = Big16(data + at + 2);
-        if (length < 2 || at + 2 + length > size) return w;
-        const std::uint8_t* segment = data + at + 4;
+        std::uint8_t size[2];
+        if (!bytes.Read(size, 2)) return w;
+        const std::size_t length = Big16(size);
+        if (length < 2) return w;
+        const std::size_t kept = std::min(length - 2, sizeof segment);
+        if (!bytes.Read(segment, kept) || !bytes.Skip(length - 2 - kept)) return w;
         const bool frame = (marker >= 0xc0 && marker <= 0xcf) && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (frame && length >= 8) {
+        if (frame && kept >= 6) {
             height = Big16(segment + 1);
             width = Big16(segment + 3);
             count = std::min<int>(segment[5], 4);
-            if (length < 8 + 3u * static_cast<unsigned>(count)) return w;
+            if (kept < 6 + 3u * static_cast<unsigned>(count)) return w;
             w.blocks = 0;
             for (int c = 0; c < count; ++c) {
                 components[c] = {segment[6 + 3 * c], static_cast<std::uint8_t>(segment[7 + 3 * c] >> 4),
@@ -94,17 +161,19 @@ ScanWork WorkOfScans(const std::uint8_t* data, std::size_t size) {
             for (int c = 0; c < count; ++c)
                 w.blocks += Blocks(width, components[c].h, mostH) * Blocks(height, components[c].v, mostV);
         }
-        at += 2 + length;
-        if (marker != 0xda) continue;
+        if (marker != 0xda) {
+            marker = -1;
+            continue;
+        }
         // A scan: one component's blocks alone, or several in their units.
         ++w.scans;
-        const int inScan = length >= 3 ? segment[0] : 0;
-        if (inScan == 1) {
+        const int inScan = kept >= 1 ? segment[0] : 0;
+        if (inScan == 1 && kept >= 2) {
             for (int c = 0; c < count; ++c) {
                 if (components[c].id == segment[1])
                     w.work += Blocks(width, components[c].h, mostH) * Blocks(height, components[c].v, mostV);
             }
-        } else if (inScan > 1 && length >= 3 + 2u * static_cast<unsigned>(inScan)) {
+        } else if (inScan > 1 && kept >= 1 + 2u * static_cast<unsigned>(inScan)) {
             const std::uint64_t units = Blocks(width, 1, mostH) * Blocks(height, 1, mostV);
             for (int i = 0; i < inScan; ++i) {
                 for (int c = 0; c < count; ++c) {
@@ -114,21 +183,21 @@ ScanWork WorkOfScans(const std::uint8_t* data, std::size_t size) {
         }
         // The coded data runs to the next marker that is neither a stuffed byte nor a restart.
         for (;;) {
-            const void* found = std::memchr(data + at, 0xff, size - at);
-            if (found == nullptr) return w;
-            at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data);
-            if (at + 1 >= size) return w;
-            const std::uint8_t next = data[at + 1];
-            if (next != 0x00 && !(next >= 0xd0 && next <= 0xd7) && next != 0xff) break;
-            at += next == 0xff ? 1 : 2;
+            if (!bytes.PastNextFf()) return w;
+            int next = bytes.Next();
+            while (next == 0xff) next = bytes.Next();
+            if (next < 0) return w;
+            if (next != 0x00 && !(next >= 0xd0 && next <= 0xd7)) {
+                marker = next;
+                break;
+            }
         }
     }
-    return w;
 }
 
 // Why the scans are refused before any is decoded, or an empty string.
-std::string ScanRefusal(const std::uint8_t* data, std::size_t size) {
-    const ScanWork w = WorkOfScans(data, size);
+std::string ScanRefusal(ByteWalk& bytes) {
+    const ScanWork w = WorkOfScans(bytes);
     if (w.scans > MostScans) return "JPEG file: too many scans";
     if (w.blocks == 0 || w.work <= WorkFloor || w.work <= MostPasses * w.blocks) return {};
     return "JPEG file: its " + std::to_string(w.scans) + " scans would pass over its blocks " +
@@ -198,7 +267,7 @@ int OrientationOf(j_decompress_ptr info) {
 
 // Reads the segments up to the first scan and chooses the output: RGB for grey and colour
 // files, the four inks for CMYK and YCCK. False when libjpeg refused the file.
-bool ReadHeader(JpegJob& job, const std::uint8_t* data, std::size_t size, std::uint64_t maxMemory) {
+bool ReadHeader(JpegJob& job, const std::uint8_t* data, std::size_t size, std::FILE* stream, std::uint64_t maxMemory) {
     job.info.err = jpeg_std_error(&job.errors.manager);
     job.errors.manager.error_exit = JpegError;
     job.errors.manager.emit_message = JpegMessage;
@@ -208,7 +277,11 @@ bool ReadHeader(JpegJob& job, const std::uint8_t* data, std::size_t size, std::u
     job.info.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(maxMemory, LONG_MAX));
     job.progress.progress_monitor = JpegProgress;
     job.info.progress = &job.progress;
-    jpeg_mem_src(&job.info, data, static_cast<unsigned long>(size));
+    if (stream != nullptr) {
+        jpeg_stdio_src(&job.info, stream);
+    } else {
+        jpeg_mem_src(&job.info, data, static_cast<unsigned long>(size));
+    }
     jpeg_save_markers(&job.info, JPEG_APP0 + 1, 0xffff);
     if (jpeg_read_header(&job.info, TRUE) != JPEG_HEADER_OK) JumpBack(reinterpret_cast<j_common_ptr>(&job.info), "no picture");
     job.orientation = OrientationOf(&job.info);
@@ -337,10 +410,20 @@ std::uint64_t LibjpegBytes(jpeg_decompress_struct& info) {
     return bytes;
 }
 
-FormatResult DecodeWith(JpegJob& job, const std::uint8_t* data, std::size_t size, const FormatLimits& limits) {
-    std::string refusal = ScanRefusal(data, size);
+// The file in memory (data, size), or from the start of a stream.
+FormatResult DecodeWith(JpegJob& job, const std::uint8_t* data, std::size_t size, std::FILE* stream,
+                        const FormatLimits& limits) {
+    std::string refusal;
+    if (stream != nullptr) {
+        ByteWalk walk(stream);
+        refusal = ScanRefusal(walk);
+        if (refusal.empty() && std::fseek(stream, 0, SEEK_SET) != 0) refusal = "JPEG file: it cannot be read again";
+    } else {
+        ByteWalk walk(data, size);
+        refusal = ScanRefusal(walk);
+    }
     if (!refusal.empty()) return Refusal(std::move(refusal));
-    if (!ReadHeader(job, data, size, PictureByteLimit(limits))) return Refusal(job.errors.message);
+    if (!ReadHeader(job, data, size, stream, PictureByteLimit(limits))) return Refusal(job.errors.message);
     const std::uint32_t width = job.info.image_width;
     const std::uint32_t height = job.info.image_height;
     refusal = PictureSideRefusal("JPEG", width, height, limits);
@@ -379,16 +462,25 @@ FormatResult DecodeWith(JpegJob& job, const std::uint8_t* data, std::size_t size
     return result;
 }
 
-}  // namespace
-
-FormatResult DecodeJpeg(const std::uint8_t* data, std::size_t size, const FormatLimits& limits) {
+FormatResult Decode(const std::uint8_t* data, std::size_t size, std::FILE* stream, const FormatLimits& limits) {
     JpegJob job;
     std::memset(&job, 0, sizeof job);
     std::snprintf(job.errors.message, sizeof job.errors.message, "JPEG file: refused");
-    FormatResult result = DecodeWith(job, data, data == nullptr ? 0 : size, limits);
+    FormatResult result = DecodeWith(job, data, data == nullptr ? 0 : size, stream, limits);
     // Safe after any error: the scans not read are dropped with the structure.
     jpeg_destroy_decompress(&job.info);
     return result;
+}
+
+}  // namespace
+
+FormatResult DecodeJpeg(const std::uint8_t* data, std::size_t size, const FormatLimits& limits) {
+    return Decode(data, size, nullptr, limits);
+}
+
+FormatResult DecodeJpegStream(std::FILE* stream, const FormatLimits& limits) {
+    if (std::fseek(stream, 0, SEEK_SET) != 0) return Refusal("JPEG file: it cannot be read from its start");
+    return Decode(nullptr, 0, stream, limits);
 }
 
 #endif

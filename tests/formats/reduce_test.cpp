@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,38 @@ TEST(Budget, ChoosesTheLeastReductionThatFits) {
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.reason.rfind("PNG picture of 32 x 24 pixels needs ", 0), 0u) << r.reason;
     EXPECT_NE(r.reason.find(" bytes even at 1/256, more than the 1000 bytes allowed"), std::string::npos) << r.reason;
+}
+
+// A file read from its stream (the PNG after its first bytes, the JPEG from its start) is the
+// same picture as its bytes in memory, and a file cut short is refused alike.
+TEST(Streams, DecodeAsTheBytesInMemoryDo) {
+#if !QUIBRA_TEST_PNG || !QUIBRA_TEST_JPEG
+    GTEST_SKIP() << "built without one of the libraries";
+#endif
+    for (const char* name : {"rgba16-interlaced.png", "palette2.png", "progressive.jpg", "orientation6.jpg"}) {
+        for (bool cut : {false, true}) {
+            Bytes bytes = ReadFile(FixturePath(name));
+            if (cut) bytes.resize(bytes.size() * 2 / 3);
+            const bool png = std::string(name).ends_with(".png");
+            const FormatResult inMemory = png ? DecodePng(bytes.data(), bytes.size(), {})
+                                              : DecodeJpeg(bytes.data(), bytes.size(), {});
+            std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+            ASSERT_NE(stream, nullptr);
+            std::uint8_t first[8];
+            const std::size_t count = std::fread(first, 1, sizeof first, stream);
+            const FormatResult streamed = png ? DecodePngStream(stream, first, count, {}) : DecodeJpegStream(stream, {});
+            std::fclose(stream);
+            EXPECT_EQ(streamed.reason, inMemory.reason) << name << (cut ? " cut" : "");
+            EXPECT_EQ(streamed.ok(), !cut) << name;
+            if (!streamed.ok() || !inMemory.ok()) continue;
+            ASSERT_EQ(streamed.picture.width(), inMemory.picture.width());
+            ASSERT_EQ(streamed.picture.height(), inMemory.picture.height());
+            EXPECT_EQ(std::memcmp(streamed.picture.pixels(), inMemory.picture.pixels(),
+                                  std::size_t{streamed.picture.width()} * streamed.picture.height() * 4),
+                      0)
+                << name;
+        }
+    }
 }
 
 }  // namespace
