@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "picture/memory.h"
+
 namespace {
 
 bool Is(const char* word, const char* option) { return std::strcmp(word, option) == 0; }
@@ -16,33 +18,6 @@ void Modern(Options& options) {
     options.keys = true;
     options.formats = true;
     if (options.colour == ColourMode::Off) options.modernColour = true;
-}
-
-// A size in bytes: digits and then K, M or G (powers of 1024, "KiB" and "k" alike), or
-// nothing for bytes; 0 when it is no size or none at all.
-std::uint64_t SizeInBytes(const char* text) {
-    std::uint64_t value = 0;
-    const char* at = text;
-    for (; *at >= '0' && *at <= '9'; ++at) {
-        if (value > (UINT64_MAX - 9) / 10) return 0;
-        value = value * 10 + static_cast<std::uint64_t>(*at - '0');
-    }
-    if (at == text) return 0;
-    int shift = 0;
-    switch (std::tolower(static_cast<unsigned char>(*at))) {
-    case 'k': shift = 10; break;
-    case 'm': shift = 20; break;
-    case 'g': shift = 30; break;
-    default: break;
-    }
-    if (shift != 0) {
-        ++at;
-        if (Is(at, "iB") || Is(at, "B")) at += std::strlen(at);
-    } else if (Is(at, "B")) {
-        ++at;
-    }
-    if (*at != '\0' || value > (UINT64_MAX >> shift)) return 0;
-    return value << shift;
 }
 
 // Sets the option the word names; false when it names none.
@@ -85,7 +60,7 @@ bool TakeOption(const char* word, Options& options) {
     } else if (Is(word, "--no-mouse")) {
         options.noMouse = true;
     } else if (std::strncmp(word, "--memory=", 9) == 0) {
-        options.memory = SizeInBytes(word + 9);
+        options.memory = MemorySize(word + 9);
         if (options.memory == 0) return false;
     } else if (Is(word, "--modern")) {
         Modern(options);

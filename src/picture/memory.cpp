@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -143,4 +144,31 @@ std::uint64_t DefaultPictureBudget() {
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
         usable = std::min<std::uint64_t>(usable, space.rlim_cur);
     return std::min<std::uint64_t>(std::uint64_t{1} << 30, usable / 4);
+}
+
+// A size in bytes: digits and then K, M or G (powers of 1024, "KiB" and "k" alike), or
+// nothing for bytes; 0 when it is no size or none at all.
+std::uint64_t MemorySize(const char* text) {
+    std::uint64_t value = 0;
+    const char* at = text;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        if (value > (UINT64_MAX - 9) / 10) return 0;
+        value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+    }
+    if (at == text) return 0;
+    int shift = 0;
+    switch (std::tolower(static_cast<unsigned char>(*at))) {
+    case 'k': shift = 10; break;
+    case 'm': shift = 20; break;
+    case 'g': shift = 30; break;
+    default: break;
+    }
+    if (shift != 0) {
+        ++at;
+        if (std::strcmp(at, "iB") == 0 || std::strcmp(at, "B") == 0) at += std::strlen(at);
+    } else if (std::strcmp(at, "B") == 0) {
+        ++at;
+    }
+    if (*at != '\0' || value > (UINT64_MAX >> shift)) return 0;
+    return value << shift;
 }

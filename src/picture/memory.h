@@ -44,3 +44,7 @@ private:
 // 1 GiB and a quarter of the memory this process may use (the machine's physical memory, the
 // address-space limit, the memory limit of its control group, whichever is least).
 std::uint64_t DefaultPictureBudget();
+
+// The size a --memory word gives: digits, then K, M or G for powers of 1024 ("KiB", "kB" and
+// "k" alike), or nothing (or "B") for bytes; 0 when the text is no size, or is 0.
+std::uint64_t MemorySize(const char* text);
