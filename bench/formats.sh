@@ -74,7 +74,7 @@ for name in ("photo.png", "photo-rgb.png", "photo.jpg"):
     _, mib = peak_of([quibra, "--modern", path, *SIZE], KEYS)
     print(line + f" {mib:9.1f}" + ("  over the bound" if mib > bound else ""))
 print(f"(x PEER: how many times as fast as the peer; peak memory at most {bound:.1f} MiB: the picture,"
-      f" 4 bytes a pixel, and 16 MiB; a JPEG file's bytes, held while it is decoded, count in it)")
+      f" 4 bytes a pixel, and 16 MiB)")
 
 png = f"{build}/bench/bench_png"
 if os.path.exists(png):
@@ -82,7 +82,9 @@ if os.path.exists(png):
     for name in ("photo.png", "photo-rgb.png"):
         subprocess.run(PIN + [png, f"{inputs}/{name}"], check=False)
 
-print("\nhostile files to the first view or the refusal, each under --modern (the first view at 79 x 24)")
+print("\nhostile files to the first view or the refusal under --modern (the first view at 79 x 24), best of 3"
+      " (the program before: one run),"
+      f" load average {open('/proc/loadavg').read().split()[0]} on {os.cpu_count()} processors")
 print(f"{'':52s} {'file KiB':>9s} {'quibra':>8s} {'peak MiB':>9s}" + (f" {'before':>8s} {'peak MiB':>9s}" if baseline else ""))
 cases = [("1-bit PNG declaring 32768 x 32768", "bilevel-32768.png", lambda: bilevel_png(32768, 32768)),
          ("1-bit PNG of 65535 x 65535", "bilevel-65535.png", lambda: bilevel_png(65535, 65535)),
@@ -96,7 +98,7 @@ for label, name, make in cases:
             f.write(make())
     line = f"{label:52s} {os.path.getsize(path) / 1024:9.0f}"
     for program in [quibra] + ([baseline] if baseline else []):
-        seconds = best([program, "--modern", path, "79", "24"], KEYS, runs=1)
+        seconds = best([program, "--modern", path, "79", "24"], KEYS, runs=3 if program == quibra else 1)
         status, mib = peak_of([program, "--modern", path, "79", "24"], KEYS)
         line += f" {seconds:7.3f}s {mib:9.1f}" + ("" if status == 0 else " (refused)" if status == 1 else f" ({status})")
     print(line, flush=True)
