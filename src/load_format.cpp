@@ -1,4 +1,5 @@
-// A PNG or JPEG file read into the picture the viewer shows, within the picture memory budget.
+// A picture file of another format than GIF read into the picture the viewer shows, within the
+// picture memory budget.
 #include "load_format.h"
 
 #include <cerrno>
@@ -55,6 +56,12 @@ void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_
                 throw ProgramEnd{1, line};
             }
             bytes = &read;
+        }
+        if (format != FileFormat::Png && format != FileFormat::Jpeg) {
+            // The other formats' decoders decode whole: the budget is the most their picture may
+            // take, and a larger one is refused from its size (picture past the budget).
+            within.maxBytes = within.maxBytes != 0 && within.maxBytes < within.budget ? within.maxBytes : within.budget;
+            within.budget = 0;
         }
         result = FindPictureFormat(format)->decode(bytes->data(), bytes->size(), within);
     }

@@ -11,11 +11,11 @@
 #include "options.h"
 
 // Decodes the picture file whose first count bytes (first) were read from the source's stream
-// already: its report line on standard output, and the picture. A PNG or JPEG picture past the budget
-// (--memory, or by default the smaller of 1 GiB and a quarter of the memory the process may
-// use) is decoded reduced, and the first status line says so. A picture the decoder refuses
-// gets one line on standard error naming the file and the reason, and ends the run
-// (ProgramEnd, status 1).
+// already: its report line on standard output, and the picture. A PNG or JPEG picture past
+// the budget (--memory, or by default the smaller of 1 GiB and a quarter of the memory the
+// process may use) is decoded reduced, and the first status line says so; one of the other
+// formats is refused. A picture the decoder refuses gets one line on standard error naming the
+// file and the reason, and ends the run (ProgramEnd, status 1).
 void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_t* first, std::size_t count,
                      const Options& options, const RunLimits& limits, LoadedPicture& loaded);
 

@@ -3,7 +3,8 @@
 
 A PNG past the budget is shown reduced, and the first status line at a terminal says so; the
 default budget follows the address-space limit (a quarter of it), and --memory raises it; a
---memory word that is no size is an unknown option. (A sanitizer build, told
+picture of another format past the budget is refused, as it cannot be reduced; a --memory word
+that is no size is an unknown option. (A sanitizer build, told
 --no-memory-bound, needs more address space than the limits leave: the peaks are not measured.)"""
 import os
 import re
@@ -75,6 +76,15 @@ def main():
         print(f"8192 x 8192 under a 768 MiB address space: {reduced:.1f} MiB by default, {whole:.1f} MiB with --memory=1G")
         if space != resource.RLIM_INFINITY and not reduced < 100 <= 256 <= whole:
             fail(f"peak memory {reduced:.1f} MiB by default and {whole:.1f} MiB with --memory=1G")
+        webp = os.path.join(HERE, "data", "alpha.webp")  # 32 x 24
+        r = subprocess.run([program, "--formats", "--memory=3K", webp], input=b"q\n", capture_output=True, timeout=30)
+        built = b"built without WebP support" not in r.stderr
+        refusal = f"quibra: {webp}: WebP picture of 32 x 24 pixels needs 3072 bytes, more than the 3071 bytes allowed\n"
+        if built and (r.returncode != 0 or r.stderr != b""):
+            fail(f"WebP within --memory=3K: status {r.returncode}, standard error {r.stderr!r}")
+        r = subprocess.run([program, "--formats", "--memory=3071", webp], input=b"q\n", capture_output=True, timeout=30)
+        if built and (r.returncode != 1 or r.stderr != refusal.encode()):
+            fail(f"WebP past --memory=3071: status {r.returncode}, standard error {r.stderr!r}")
         for word in ("--memory=0", "--memory=12Q", "--memory=", "--memory=1GB2"):
             r = subprocess.run([program, word, "big.png"], cwd=work, capture_output=True, timeout=30)
             if r.returncode != 1 or not r.stderr.startswith(f"quibra: unknown option {word}\n".encode()):
