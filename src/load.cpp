@@ -13,8 +13,8 @@
 #include "base/fatal.h"
 #include "formats/formats.h"
 #include "gif/header.h"
-#include "version.h"
 #include "load_format.h"
+#include "version.h"
 
 PictureSource::~PictureSource() {
     if (stream != nullptr) std::fclose(stream);
