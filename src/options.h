@@ -24,7 +24,7 @@ struct Options {
     Symbols symbols = Symbols::None;  // the shapes of a character under --fill (with colour, in UTF-8)
     bool formats = false; // PNG and JPEG files too
     bool noMouse = false; // with single keys, the terminal keeps the mouse for its own selection
-    std::uint64_t memory = 0;  // --memory=SIZE: the most bytes a PNG or JPEG picture may take; 0: the default
+    std::uint64_t memory = 0;  // --memory=SIZE: the most bytes a picture file's picture may take; 0: the default
 
     bool operator==(const Options&) const = default;
 
