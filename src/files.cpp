@@ -12,6 +12,7 @@
 #include "input.h"
 #include "load.h"
 #include "plan.h"
+#include "shown_name.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -31,7 +32,8 @@ public:
     bool Load(int k);
 
     const char* Name(int k) const { return names_[k]; }
-    const char* ShownName(int k) const { return IsInput(k) ? "standard input" : names_[k]; }
+    // as the terminal and the messages show it (names shown quoted)
+    std::string ShownName(int k) const { return IsInput(k) ? "standard input" : ::ShownName(names_[k]); }
     const Picture& Shown() const { return *loaded_->picture; }
     FrameSource* Frames() const { return loaded_->frames; }
     const std::string& Note() const { return loaded_->note; }  // why its frames do not play
@@ -61,7 +63,7 @@ void Files::ReadInput(TerminalAbilities& terminal) {
 }
 
 bool Files::Load(int k) {
-    if (count_ > 1) std::printf("File %d of %d: %s\n", k + 1, count_, ShownName(k));
+    if (count_ > 1) std::printf("File %d of %d: %s\n", k + 1, count_, ShownName(k).c_str());
     loaded_.reset();
     std::string why;
     try {
@@ -109,7 +111,8 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
         anyShown = true;
         ViewerSetup setup = plan;
         const char* note = files.note.empty() ? nullptr : files.note.c_str();
-        setup.file = FilePlace{files.ShownName(shown), shown + 1, count, note};
+        const std::string name = files.ShownName(shown);
+        setup.file = FilePlace{name.c_str(), shown + 1, count, note};
         if (note == nullptr && !files.Note().empty()) note = files.Note().c_str();
         setup.file.note = note;
         const ViewerEnd end = show(files.Shown(), setup, output.gx, output.gy, files.Name(shown), files.Frames());

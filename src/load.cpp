@@ -14,6 +14,7 @@
 #include "formats/formats.h"
 #include "gif/header.h"
 #include "load_format.h"
+#include "shown_name.h"
 #include "version.h"
 
 PictureSource::~PictureSource() {
@@ -173,7 +174,8 @@ void ErrorWithHint(const char* str, const char* hint) {
 
 void OpenPicture(const char* name, const FileBytes* input, PictureSource& source) {
     source.name = name;
-    source.shownName = name;
+    source.quoted = ShownName(name);
+    source.shownName = source.quoted.c_str();
     if (input != nullptr) {
         source.shownName = "standard input";
         source.whole = input;

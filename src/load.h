@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "driver.h"
 #include "gif/image.h"
@@ -19,7 +20,8 @@
 // (standard input, read at the start).
 struct PictureSource {
     const char* name = nullptr;       // as the command line gives it ("-" for standard input)
-    const char* shownName = nullptr;  // as messages name it
+    const char* shownName = nullptr;  // as messages name it (names shown quoted)
+    std::string quoted;               // the name as shown, which shownName points at
     std::FILE* stream = nullptr;      // closed with the source
     const FileBytes* whole = nullptr;
 

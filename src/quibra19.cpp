@@ -11,6 +11,7 @@
 #include "input.h"
 #include "load.h"
 #include "options.h"
+#include "shown_name.h"
 #include "version.h"
 #include "plan.h"
 #include "terminal/abilities.h"
@@ -100,7 +101,8 @@ bool WithEnvironment(int argc, char** argv, const TerminalEnvironment& variables
     words.push_back(argc > 0 ? argv[0] : program);
     for (std::string& word : environment) {
         if (word.size() < 3 || word.compare(0, 2, "--") != 0) {
-            std::fprintf(stderr, "quibra: QUIBRA_OPTIONS holds %s, which is no option\n%s", word.c_str(), UsageLine);
+            std::fprintf(stderr, "quibra: QUIBRA_OPTIONS holds %s, which is no option\n%s", ShownName(word).c_str(),
+                         UsageLine);
             PrintOptionHelp(stderr);
             return false;
         }
@@ -125,7 +127,7 @@ int QuibraMain(int argc, char** argv, const RunLimits& limits) {
         case OptionOutcome::Help: PrintHelp(); return 0;
         case OptionOutcome::Version: std::printf("%s", VersionLine); return 0;
         case OptionOutcome::Unknown:
-            std::fprintf(stderr, "quibra: unknown option %s%s\n%s", read.word,
+            std::fprintf(stderr, "quibra: unknown option %s%s\n%s", ShownName(read.word).c_str(),
                          // (unknown option there)
                          read.first <= static_cast<int>(environment.size()) ? " (in QUIBRA_OPTIONS)" : "", UsageLine);
             PrintOptionHelp(stderr);

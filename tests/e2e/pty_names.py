@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""File names that would drive the terminal, in a pseudo-terminal: pty_names.py PROGRAM DATA.
+
+Three names hold escape sequences: one sets the window's title (OSC 0, ended by BEL), one clears
+the screen, one sets the colour red. quibra with single keys goes through the three files (the
+"File N of M" lines, the status lines, the message on standard error of the one that does not
+exist), and the classic program names one in its hint after "Not an 87a GIF file...". Not one
+byte of those sequences may reach the terminal: every escape written must be one of the
+viewer's own (cursor home, clear to the end of the screen, clear the line), no BEL at all, and
+each name must stand there in its shell-quoted form, worked out by hand below (names shown
+quoted).
+"""
+import atexit
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+from pty_keys import Run, fail
+
+TITLE = b"\x1b]0;owned\x07.gif"
+CLEARS = b"\x1b[2J\x1b[H.gif"
+RED = b"\x1b[31mred.gif"  # no such file
+# their shown forms, by the shell's $'...' quoting: ESC is \033, BEL \a
+SHOWN = {
+    TITLE: b"''$'\\033'']0;owned'$'\\a''.gif'",
+    CLEARS: b"''$'\\033''[2J'$'\\033''[H.gif'",
+    RED: b"''$'\\033''[31mred.gif'",
+}
+VIEWER_ESCAPES = re.compile(rb"\x1b\[[HJK]")
+
+
+def check_terminal(seen, names, what):
+    stray = VIEWER_ESCAPES.sub(b"", seen)
+    if b"\x1b" in stray or b"\x07" in stray:
+        at = stray.find(b"\x1b") if b"\x1b" in stray else stray.find(b"\x07")
+        fail(f"{what}: a byte of a name reached the terminal: {stray[max(0, at - 60):at + 60]!r}")
+    for name in names:
+        if SHOWN[name] not in seen:
+            fail(f"{what}: {SHOWN[name]!r} is not shown; the terminal shows:\n{seen[-3000:]!r}")
+
+
+def several_files(program, work, gif):
+    for name in (TITLE, CLEARS):
+        shutil.copy(gif, os.path.join(os.fsencode(work), name))
+    env = {k: v for k, v in os.environ.items() if k not in ("TERM", "COLORTERM", "QUIBRA_OPTIONS")}
+    # wide enough for the status lines whole
+    s = Run([program.encode(), b"--keys", b"--gif89a", TITLE, CLEARS, RED], work, size=(24, 200), env=env)
+    s.read_until(lambda seen: b"File 1 of 3: " + SHOWN[TITLE] + b"\r\n" in seen, "the first file's line")
+    s.screen(SHOWN[TITLE] + b" 1/3: ")
+    s.type(b"n")
+    s.screen(SHOWN[CLEARS] + b" 2/3: ")
+    s.type(b"n")  # the third does not exist: skipped, and back to the second, which says so
+    s.screen(SHOWN[RED] + b": No such file or directory (skipped); no file after it")
+    s.type(b"q")
+    s.end(1)
+    if b"quibra: " + SHOWN[RED] + b": No such file or directory\r\n" not in s.seen:
+        fail(f"no message naming the missing file; the terminal shows:\n{s.seen[-3000:]!r}")
+    check_terminal(s.seen, (TITLE, CLEARS, RED), "three files with single keys")
+
+
+def classic_hint(program, work, gif89a):
+    shutil.copy(gif89a, os.path.join(os.fsencode(work), RED))
+    s = Run([program.encode(), RED], work)
+    s.end(1)
+    hint = b"quibra: %s is a GIF89a file: quibra --gif89a %s reads it" % (SHOWN[RED], SHOWN[RED])
+    if hint not in s.seen:
+        fail(f"no hint naming the GIF89a file; the terminal shows:\n{s.seen!r}")
+    check_terminal(s.seen, (RED,), "the classic program's hint")
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    data = sys.argv[2]
+    work = tempfile.mkdtemp(prefix="quibra-pty-names-")
+    atexit.register(shutil.rmtree, work, ignore_errors=True)
+    several_files(program, work, os.path.join(data, "four.gif"))
+    classic_hint(program, work, os.path.join(data, "interlaced89.gif"))
+    print("passed")
+
+
+main()
