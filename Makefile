@@ -82,7 +82,7 @@ sanitize:
 # FORMAT_FUZZ_SECONDS each (most of their work is the libraries' own, which are not instrumented).
 FUZZ_SECONDS ?= 60
 FORMAT_FUZZ_SECONDS ?= $(FUZZ_SECONDS)
-FUZZERS := fuzz_quibra fuzz_decoders fuzz_picture_files fuzz_answers
+FUZZERS := fuzz_quibra fuzz_decoders fuzz_picture_files fuzz_formats fuzz_answers
 FORMAT_FUZZERS := fuzz_webp fuzz_avif fuzz_heif fuzz_jxl fuzz_tiff
 fuzz:
 	@tools/needs.sh --install fuzz
