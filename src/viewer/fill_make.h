@@ -13,6 +13,7 @@
 
 #include "area.h"
 #include "fill_looks.h"
+#include "rawmode.h"
 #include "symbols.h"
 #include "viewer.h"
 
@@ -131,14 +132,19 @@ void MakeLooks(ViewState& vs, Picture& picture, const PictureStore& store, Symbo
         1.0, static_cast<double>(MostThreads)));
     std::vector<std::thread> workers;
     std::int32_t made = lines;  // the lines the workers leave to this thread: [0, made)
-    for (unsigned t = threads - 1; t >= 1; --t) {
-        const auto first = static_cast<std::int32_t>(lines * t / threads);
-        try {
-            workers.emplace_back(make, first, made);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: this one makes the rest
+    {
+        // the workers start with the signals of the terminal's handlers blocked: those reach
+        // this thread alone, where one handler never runs beside another
+        const SignalsHeld held;
+        for (unsigned t = threads - 1; t >= 1; --t) {
+            const auto first = static_cast<std::int32_t>(lines * t / threads);
+            try {
+                workers.emplace_back(make, first, made);
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: this one makes the rest
+            }
+            made = first;
         }
-        made = first;
     }
     make(0, made);
     for (std::thread& w : workers) w.join();

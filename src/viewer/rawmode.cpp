@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,9 +33,35 @@ void WriteUnblocked(const char* text, std::size_t size);
 // on the terminal for long: tcsetattr with TCSANOW changes the settings at once, without waiting
 // for the output to drain; the colour reset waits PlainWait at most (poll, clock_gettime) and is
 // dropped after that; the wake-up pipe never blocks (O_NONBLOCK, on a pipe of our own); raise,
-// sigaction, sigprocmask and the sigset calls do not wait at all.
+// sigaction, pthread_sigmask and the sigset calls do not wait at all.
+//
+// Each change of the settings and the flag Raw that says which are in force go together: the
+// handled signals are blocked while a handler runs (each handler's mask) and around a change made
+// outside the handlers (SignalsHeld), so that no handler runs between the two. Otherwise a Ctrl-Z landing
+// between the settings given back and Raw cleared would take single keys again, just before a
+// Ctrl-C that came with it ends the program (terminal given back whole).
+
+// The signals that end the process by default, which OnEnd handles.
+constexpr int Ends[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGPIPE, SIGUSR1,
+                        SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
+sigset_t EndSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int end : Ends) sigaddset(&set, end);
+    return set;
+}
+
+// Every signal a handler of this file catches.
+sigset_t HandledSignals() {
+    sigset_t set = EndSignals();
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGWINCH);
+    return set;
+}
 
 // tcsetattr, and TCSANOW: TCSADRAIN would wait, forever at a terminal whose output is stopped.
+// Called with the handled signals blocked.
 void GiveBack() {
     if (Raw == 0) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
@@ -51,6 +78,7 @@ void MouseOnWhileRaw() {
     WriteUnblocked(sequence::MouseReportsOn.data(), sequence::MouseReportsOn.size());
 }
 
+// Called with the handled signals blocked.
 void TakeRaw() {
     termios raw = Saved;
     raw.c_lflag &= ~tcflag_t{ICANON | ECHO};  // Ctrl-C and Ctrl-Z still raise their signals
@@ -112,17 +140,14 @@ void Notify() {
     errno = saved;
 }
 
+// A handler runs with every handled signal blocked: one never runs inside another.
 void Handle(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = HandledSignals();
     sigaction(signal, &action, nullptr);
 }
-
-// The signals whose default is to end the process.
-constexpr int Ends[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGPIPE, SIGUSR1,
-                        SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 void OnEnd(int signal);
 
@@ -134,13 +159,16 @@ void EndNextAtOnce() {
     }
 }
 
-// The signals that end the process: the handler is reset on entry and the signal not held back,
-// so raising it again ends the process with that signal's status. The settings come back first,
-// and the other signals get their defaults: a second signal while the colour reset waits for the
-// terminal ends the process at once, and then with the terminal as it was.
+// The signals that end the process: the handler is reset on entry. The settings come back
+// first, with every handled signal blocked; then the signals that end the process get their
+// defaults and are let through (a stop is held back to the end): a second signal while the
+// colour reset waits for the terminal ends the process at once, with the terminal as it was,
+// and raising this one again ends the process with its status.
 void OnEnd(int signal) {
     GiveBack();
     EndNextAtOnce();
+    const sigset_t ends = EndSignals();
+    pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
     PlainColour();
     raise(signal);
 }
@@ -156,7 +184,10 @@ void OnStop(int) {
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here
+    // The process stops here. The other handled signals stay blocked until the handler returns:
+    // a Ctrl-C that came with the Ctrl-Z ends the program after single keys are taken again,
+    // and gives the settings back then.
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
     Handle(SIGTSTP, OnStop, SA_RESTART);
     if (wasRaw) TakeRaw();
     Notify();
@@ -171,7 +202,10 @@ bool Ignored(int signal) {
     return sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
-void GiveBackAtExit() { GiveBack(); }
+void GiveBackAtExit() {
+    const SignalsHeld held;
+    GiveBack();
+}
 
 // The handlers of the signals whose default is to end the program, set once.
 void HandleEnds() {
@@ -179,11 +213,18 @@ void HandleEnds() {
     if (handled) return;
     handled = true;
     for (int signal : Ends) {
-        if (!Ignored(signal)) Handle(signal, OnEnd, SA_RESETHAND | SA_NODEFER);
+        if (!Ignored(signal)) Handle(signal, OnEnd, SA_RESETHAND);
     }
 }
 
 }  // namespace
+
+SignalsHeld::SignalsHeld() {
+    const sigset_t handled = HandledSignals();
+    pthread_sigmask(SIG_BLOCK, &handled, &before_);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 void PlainColourOnSignal() {
     // A description of the terminal's own, so that the reset can be written without waiting:
@@ -200,6 +241,7 @@ void PlainColourOnSignal() {
 
 bool TakeKeyboard() {
     static bool taken = false;
+    const SignalsHeld held;
     if (taken) {
         TakeRaw();
         return true;
@@ -217,9 +259,13 @@ bool TakeKeyboard() {
     return true;
 }
 
-void RestoreTerminal() { GiveBack(); }
+void RestoreTerminal() {
+    const SignalsHeld held;
+    GiveBack();
+}
 
 void MouseReportsWhileRaw() {
+    const SignalsHeld held;
     MouseWanted = 1;
     if (Raw != 0) MouseOnWhileRaw();
 }

@@ -1,6 +1,8 @@
 // Standard input as a keyboard: single keys without echo, and the terminal given back as it was.
 #pragma once
 
+#include <csignal>
+
 // When standard input is a terminal, saves its settings, turns off line editing, echo and flow
 // control (Ctrl-S and Ctrl-Q are keys), and arranges for the settings to come back on every way
 // out: RestoreTerminal, the process exit, the signals whose default is to end the process
@@ -30,3 +32,17 @@ void TakeRedrawSignal();
 // The mouse's reports (mouse.h) from now on while single keys are in force, again after a stop;
 // they go off with the saved settings, on every way out.
 void MouseReportsWhileRaw();
+
+// While it lives, the signals the handlers above catch are blocked in this thread (and in the
+// threads it starts meanwhile, which inherit its mask), and then as they were: pending ones come
+// through once it goes.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
