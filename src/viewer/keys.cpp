@@ -178,6 +178,12 @@ int KeyReader::ReadTerminalKey(int waitMs) {
     return ReadKey(c, rest, true);
 }
 
+bool KeyReader::TerminalKeyWaiting() const {
+    if (next_ < ahead_.size()) return true;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
+}
+
 int KeyReader::ReadScriptKey() {
     int c = held_;
     held_ = NoneHeld;

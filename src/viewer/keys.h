@@ -56,6 +56,10 @@ public:
         next_ = 0;
     }
 
+    // Whether a key typed ahead is waiting (among the bytes typed before the reader began, or at
+    // the terminal), to be read without waiting.
+    bool TerminalKeyWaiting() const;
+
 private:
     class TerminalBytes;
     int NextTyped(int waitMs, bool redraw);

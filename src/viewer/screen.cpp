@@ -47,6 +47,7 @@ void ViewScreen::Say(const char* message) {
         if (length > 0) --length;
     }
     std::snprintf(message_, sizeof message_, "%.*s", static_cast<int>(length), message);
+    if (held_) return;
     WriteSequence(sequence::EraseLine);
     PrintStatus(message_);
     if (endsLine) std::printf("\n");

@@ -32,6 +32,12 @@ public:
     // Forgets the turn's message.
     void ForgetMessage() { message_[0] = '\0'; }
 
+    // A turn whose picture waits to be drawn (keys typed ahead): while held, a message is kept
+    // for the status line but not printed. SkipScreen, for a picture that is never drawn (a
+    // later one takes its place), drops the note as its status line would have.
+    void Hold(bool held) { held_ = held; }
+    void SkipScreen() { note_[0] = '\0'; }
+
     // In place, replaces the status line with the remark that a key is no command.
     void SayNoCommand(int key);
 
@@ -52,6 +58,7 @@ private:
 
     bool drawn_ = false;     // pictures drawn in place
     int statusRow_ = 0;      // the status line's row, or 0 for the line after the picture
+    bool held_ = false;      // messages kept, not printed
     char message_[128]{};    // the turn's message, without its line feeds; empty for none
     char note_[128]{};       // the remark for the next status line; empty for none
     char file_[128]{};       // the file's name and place, or empty

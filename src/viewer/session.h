@@ -57,6 +57,9 @@ private:
     void EndScreen();
     void ShowFrame(std::size_t k);
     void NameFrame();
+    bool Coalescing(Input input) const;
+    void DrawPending();
+    void DropPending();
 
     ClassicView classic_;
     FitView fit_;
@@ -66,4 +69,7 @@ private:
     bool mouse_ = false;  // the mouse's reports are on
     FrameSource* frames_;
     std::optional<Playback> playback_;  // at a terminal, the clock of the frames' playing
+    // A turn's picture (or help screen) not drawn yet, because more keys were typed ahead.
+    std::optional<After> pending_;
+    int noCommand_ = 0;  // a key of no command typed after it, whose remark waits too; 0 for none
 };

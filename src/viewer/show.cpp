@@ -157,13 +157,52 @@ Offer Viewer::Offers(Input input) const {
     return Offer{input != Input::Classic, setup.file.count > 1, Playing(), mouse_, geometry.ZoomsOutByStep()};
 }
 
+// Keys typed ahead at a terminal drawn in place are acted on without drawing, and the last
+// view is drawn once they are read: only in fuzzy mode, where a pass changes nothing but what it
+// draws (in focus mode every pass widens the range of brightness that the next one stretches).
+bool Viewer::Coalescing(Input input) const {
+    return input == Input::Keyboard && screen.InPlace() && vs.f == 0 && keys_.TerminalKeyWaiting();
+}
+
+// The picture or help screen of the last turn that was not drawn, with that turn's message, and
+// the remark on a key of no command typed after it.
+void Viewer::DrawPending() {
+    if (pending_) {
+        const After after = *pending_;
+        pending_.reset();
+        screen.BeginScreen();
+        if (after == After::Help) {
+            PrintHelp(Offers(Input::Keyboard));
+        } else {
+            Pass(false);
+        }
+        EndScreen();
+        screen.ForgetMessage();
+    }
+    if (noCommand_ != 0) screen.SayNoCommand(noCommand_);
+    noCommand_ = 0;
+}
+
+// What waits to be drawn goes unseen: what comes next draws over it.
+void Viewer::DropPending() {
+    if (pending_) {
+        screen.ForgetMessage();
+        screen.SkipScreen();
+    }
+    pending_.reset();
+    noCommand_ = 0;
+}
+
 // Reads keys until one stands for a command; nullptr when the viewer is to end.
 const Command* Viewer::NextCommand(Input input) {
     if (!screen.InPlace()) Prompt();
     for (;;) {
+        // the keys typed ahead are read: what waits is drawn
+        if ((pending_ || noCommand_ != 0) && !keys_.TerminalKeyWaiting()) DrawPending();
         int key = NextKey(input);
         if (key == EOF) return nullptr;
         if (key == '\n' || key == KeyAnswer) continue;  // line feeds are passed over, without a new prompt
+        if (key == KeyRedraw || key == KeyTick) DropPending();  // the redraw shows the view as it stands
         if (key == KeyRedraw) {
             if (screen.InPlace()) {
                 FollowTerminal();
@@ -184,7 +223,14 @@ const Command* Viewer::NextCommand(Input input) {
         const Command* command = FindCommand(key, Offers(input));
         this->key = key;
         if (command != nullptr || input == Input::Classic) return command;
-        screen.SayNoCommand(key);  // a key of no command is passed over
+        // a key of no command is passed over; with more keys typed ahead its remark waits
+        if (Coalescing(input)) {
+            noCommand_ = key;
+            continue;
+        }
+        noCommand_ = 0;  // this one's remark takes the place of a remark that waits
+        DrawPending();
+        screen.SayNoCommand(key);
     }
 }
 
@@ -216,7 +262,7 @@ ViewerEnd Viewer::Run() {
     }
     for (;;) {
         const Command* command = nullptr;
-        screen.ForgetMessage();
+        if (!pending_) screen.ForgetMessage();  // else the picture not drawn yet shows it
         if (vs.adj != 0 && vs.f != 0) {
             // the redraw after a measuring pass reads nothing
             vs.adj = 0;
@@ -225,11 +271,25 @@ ViewerEnd Viewer::Run() {
         } else {
             command = NextCommand(input);
         }
-        if (command == nullptr || command->after == After::Leave) break;
+        if (command == nullptr || command->after == After::Leave) {
+            DrawPending();  // the last view stays on the screen
+            break;
+        }
+        DropPending();  // this turn's picture takes the place of the one not drawn
 
+        // With more keys typed ahead, a turn that draws a picture or the help screen draws
+        // nothing, and its messages wait for its status line.
+        const bool held =
+            (command->after == After::Draw || command->after == After::Help) && Coalescing(input);
         vs.flag = command->key;
+        screen.Hold(held);
         command->action(*this);
+        screen.Hold(false);
         if (ending) break;  // n or p: on to that file
+        if (held && vs.f == 0 && vs.adj == 0) {
+            pending_ = command->after;
+            continue;
+        }
         if (vs.adj == 0) screen.BeginScreen();  // a measuring pass leaves the screen as it is
         switch (command->after) {
             case After::Help: PrintHelp(Offers(input)); break;
