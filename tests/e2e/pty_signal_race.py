@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Ctrl-C and Ctrl-Z together, with thousands of keys typed ahead: pty_signal_race.py PROGRAM [ROUNDS].
+"""Ctrl-C and Ctrl-Z together, with keys typed ahead: pty_signal_race.py PROGRAM [ROUNDS].
 
 quibra with single keys runs as a shell's job would (its own process group in the foreground
 of a terminal whose session leader waits for it). Each round types thousands of keys at once,
-then Ctrl-C and Ctrl-Z in one write (one round in four the other way round), while the program is still busy with the keys: the two
-signals land wherever the program happens to be, handlers and the giving back of the
-settings included. Whenever the program is seen stopped the terminal must have the settings it
-had before the program started, and it is continued; in the end it must die of SIGINT, and the
-terminal must have those settings again. Every round is checked; the rounds that fail are
-counted and named.
+then Ctrl-C and Ctrl-Z in one write (one round in four the other way round), while the program
+is still busy with the keys: the two signals land wherever the program happens to be, handlers
+and the giving back of the settings included. Whenever the program is seen stopped the terminal
+must have the settings it had before the program started, and it is continued; in the end it
+must die of SIGINT, and the terminal must have those settings again. Every round is checked;
+the rounds that fail are counted and named.
 """
 import fcntl
 import os
@@ -21,7 +21,7 @@ import time
 from pty_keys import FIXTURE, Run, fail
 import model
 
-KEYS = b"i" * 6000  # the inverse view and back, one full redraw each, typed ahead
+KEYS = b"i" * 6000  # the inverse view and back, typed ahead
 WAIT = 30  # seconds: a bound for a hang, not a timing
 
 

@@ -19,7 +19,8 @@ TEST(ShownName, PrintableNamesStayAndTheOthersAreQuotedForTheShell) {
         {"my holiday (2).png", "my holiday (2).png"},
         {"it's.gif", "it's.gif"},
         {"a\\b $x \"q\".jpg", "a\\b $x \"q\".jpg"},
-        {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80.gif", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80.gif"},
+        {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80.gif",
+         "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80.gif"},
         {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},  // U+00A0, the first code point past the C1 controls
         {"", ""},
         // control characters: named escapes, octal for the others
