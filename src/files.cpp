@@ -145,7 +145,7 @@ std::vector<std::string> WithFolders(int count, char** names, std::string& note)
                        std::make_move_iterator(pictures.names.end()));
         }
         if (!folder || pictures.skipped == 0) continue;
-        note += (note.empty() ? "" : "; ") + std::string(names[k]) + ": " + std::to_string(pictures.skipped) +
+        note += (note.empty() ? "" : "; ") + ShownName(names[k]) + ": " + std::to_string(pictures.skipped) +
                 (pictures.skipped == 1 ? " entry that is no picture passed over" : " entries that are no pictures passed over");
     }
     return all;

@@ -4,11 +4,12 @@
 Three names hold escape sequences: one sets the window's title (OSC 0, ended by BEL), one clears
 the screen, one sets the colour red. quibra with single keys goes through the three files (the
 "File N of M" lines, the status lines, the message on standard error of the one that does not
-exist), and the classic program names one in its hint after "Not an 87a GIF file...". Not one
-byte of those sequences may reach the terminal: every escape written must be one of the
-viewer's own (cursor home, clear to the end of the screen, clear the line), no BEL at all, and
-each name must stand there in its shell-quoted form, worked out by hand below (names shown
-quoted).
+exist), the classic program names one in its hint after "Not an 87a GIF file...", and a folder
+so named holding an entry that is no picture is named on the status line. Not one
+byte of those sequences may reach the terminal: no name as it is, every escape written one of the
+viewer's own (cursor home or to a row's start, clear to the end of the screen or the line), no BEL
+at all, and each name must stand there in its shell-quoted form, worked out by hand below (names
+shown quoted).
 """
 import atexit
 import os
@@ -22,13 +23,16 @@ from pty_keys import Run, fail
 TITLE = b"\x1b]0;owned\x07.gif"
 CLEARS = b"\x1b[2J\x1b[H.gif"
 RED = b"\x1b[31mred.gif"  # no such file
+FOLDER = b"\x1b[31mfolder"  # a directory holding a picture and an entry that is none
 # their shown forms, by the shell's $'...' quoting: ESC is \033, BEL \a
 SHOWN = {
     TITLE: b"''$'\\033'']0;owned'$'\\a''.gif'",
     CLEARS: b"''$'\\033''[2J'$'\\033''[H.gif'",
     RED: b"''$'\\033''[31mred.gif'",
+    FOLDER: b"''$'\\033''[31mfolder'",
 }
-VIEWER_ESCAPES = re.compile(rb"\x1b\[[HJK]")
+# the viewer's own: cursor home, clear to the end of the screen or of the line, a row's start
+VIEWER_ESCAPES = re.compile(rb"\x1b\[(?:[HJK]|[0-9]+;1H)")
 
 
 def check_terminal(seen, names, what):
@@ -37,6 +41,8 @@ def check_terminal(seen, names, what):
         at = stray.find(b"\x1b") if b"\x1b" in stray else stray.find(b"\x07")
         fail(f"{what}: a byte of a name reached the terminal: {stray[max(0, at - 60):at + 60]!r}")
     for name in names:
+        if name in seen:
+            fail(f"{what}: the name {name!r} reached the terminal as it is")
         if SHOWN[name] not in seen:
             fail(f"{what}: {SHOWN[name]!r} is not shown; the terminal shows:\n{seen[-3000:]!r}")
 
@@ -70,6 +76,20 @@ def classic_hint(program, work, gif89a):
     check_terminal(s.seen, (RED,), "the classic program's hint")
 
 
+def folder_note(program, work, gif):
+    folder = os.path.join(os.fsencode(work), FOLDER)
+    os.mkdir(folder)
+    shutil.copy(gif, os.path.join(folder, b"a.gif"))
+    with open(os.path.join(folder, b"notes.txt"), "wb") as f:
+        f.write(b"no picture\n")
+    env = {k: v for k, v in os.environ.items() if k not in ("TERM", "COLORTERM", "QUIBRA_OPTIONS")}
+    s = Run([program.encode(), b"--keys", b"--gif89a", b"--formats", FOLDER], work, size=(24, 200), env=env)
+    s.screen(SHOWN[FOLDER] + b": 1 entry that is no picture passed over")
+    s.type(b"q")
+    s.end(0)
+    check_terminal(s.seen, (FOLDER,), "a folder's note")
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     data = sys.argv[2]
@@ -77,6 +97,7 @@ def main():
     atexit.register(shutil.rmtree, work, ignore_errors=True)
     several_files(program, work, os.path.join(data, "four.gif"))
     classic_hint(program, work, os.path.join(data, "interlaced89.gif"))
+    folder_note(program, work, os.path.join(data, "four.gif"))
     print("passed")
 
 
