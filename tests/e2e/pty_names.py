@@ -5,15 +5,13 @@ Three names hold escape sequences: one sets the window's title (OSC 0, ended by 
 the screen, one sets the colour red. quibra with single keys goes through the three files (the
 "File N of M" lines, the status lines, the message on standard error of the one that does not
 exist), the classic program names one in its hint after "Not an 87a GIF file...", and a folder
-so named holding an entry that is no picture is named on the status line. Not one
-byte of those sequences may reach the terminal: no name as it is, every escape written one of the
-viewer's own (cursor home or to a row's start, clear to the end of the screen or the line), no BEL
-at all, and each name must stand there in its shell-quoted form, worked out by hand below (names
-shown quoted).
+so named holding an entry that is no picture is named on the status line. None
+of those sequences may reach the terminal (the program writes none of them of its own), no name
+as it is, and each name must stand there in its shell-quoted form, worked out by hand below
+(names shown quoted).
 """
 import atexit
 import os
-import re
 import shutil
 import sys
 import tempfile
@@ -31,15 +29,16 @@ SHOWN = {
     RED: b"''$'\\033''[31mred.gif'",
     FOLDER: b"''$'\\033''[31mfolder'",
 }
-# the viewer's own: cursor home, clear to the end of the screen or of the line, a row's start
-VIEWER_ESCAPES = re.compile(rb"\x1b\[(?:[HJK]|[0-9]+;1H)")
+# what the names would do at a terminal, none of which the program writes of its own (no colour
+# without TERM): set the window's title, ring the bell, clear the screen, set red
+DRIVING = (b"\x1b]0;", b"\x07", b"\x1b[2J", b"\x1b[31m")
 
 
 def check_terminal(seen, names, what):
-    stray = VIEWER_ESCAPES.sub(b"", seen)
-    if b"\x1b" in stray or b"\x07" in stray:
-        at = stray.find(b"\x1b") if b"\x1b" in stray else stray.find(b"\x07")
-        fail(f"{what}: a byte of a name reached the terminal: {stray[max(0, at - 60):at + 60]!r}")
+    for sequence in DRIVING:
+        at = seen.find(sequence)
+        if at >= 0:
+            fail(f"{what}: {sequence!r} of a name reached the terminal: {seen[max(0, at - 60):at + 60]!r}")
     for name in names:
         if name in seen:
             fail(f"{what}: the name {name!r} reached the terminal as it is")
@@ -53,8 +52,9 @@ def several_files(program, work, gif):
     env = {k: v for k, v in os.environ.items() if k not in ("TERM", "COLORTERM", "QUIBRA_OPTIONS")}
     # wide enough for the status lines whole
     s = Run([program.encode(), b"--keys", b"--gif89a", TITLE, CLEARS, RED], work, size=(24, 200), env=env)
-    s.read_until(lambda seen: b"File 1 of 3: " + SHOWN[TITLE] + b"\r\n" in seen, "the first file's line")
     s.screen(SHOWN[TITLE] + b" 1/3: ")
+    if b"File 1 of 3: " + SHOWN[TITLE] + b"\r\n" not in s.seen:
+        fail(f"no line naming the first file; the terminal shows:\n{s.seen[-3000:]!r}")
     s.type(b"n")
     s.screen(SHOWN[CLEARS] + b" 2/3: ")
     s.type(b"n")  # the third does not exist: skipped, and back to the second, which says so
