@@ -60,7 +60,7 @@ double DecodeOnce(const Bytes& gif, std::size_t at, const StreamHead& head, Deco
     GraphicControl next;
     frames = 0;
     const auto start = Clock::now();
-    for (int c = std::fgetc(fh); c == ',' || c == 0x21; c = std::fgetc(fh)) {
+    for (int c = fh->Byte(); c == ',' || c == 0x21; c = fh->Byte()) {
         if (c == 0x21) {
             if (composer == nullptr || !SkipExtension(fh, next)) break;
             continue;
@@ -68,10 +68,10 @@ double DecodeOnce(const Bytes& gif, std::size_t at, const StreamHead& head, Deco
         if (composer != nullptr) composer->BeforeImage(next);
         next = GraphicControl{};
         RowSink& rows = canvas != nullptr ? static_cast<RowSink&>(*canvas) : *composer;
-        const ImageEnd end = decoder.DoImage(fh, head.gdesc, head.GlobalColourTable, rows, report);
+        const GifEnd end = decoder.DoImage(fh, head.gdesc, head.GlobalColourTable, rows, report);
         if (composer != nullptr) composer->AfterImage();
         ++frames;
-        if (end != ImageEnd::EndCode) break;
+        if (end != GifEnd::EndCode) break;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::fclose(fh);
@@ -118,7 +118,7 @@ void ComposeSpeed(std::FILE* report, const char* path) {
     std::FILE* fh = fmemopen(const_cast<std::uint8_t*>(gif.data() + 13), gif.size() - 13, "rb");
     std::fseek(fh, (gif[10] & ColourTableFlag) != 0 ? 3 * ColourCount(gif[10]) : 0, SEEK_SET);
     GraphicControl control;
-    for (int c = std::fgetc(fh); c == 0x21 && SkipExtension(fh, control); c = std::fgetc(fh)) {
+    for (int c = fh->Byte(); c == 0x21 && SkipExtension(fh, control); c = fh->Byte()) {
     }
     ReportPrinter printer;
     decoder->DoImage(fh, head.gdesc, head.GlobalColourTable, canvas, printer);  // (its introducer was read last)
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         canvas.Allocate(head.gdesc);
         auto classic = std::make_unique<Decoder>();
         auto screen = std::make_unique<Decoder>();
-        screen->longestString = 0;
+        screen->quirks.longestString = 0;
         Composer composer(memory);
         composer.Allocate(head.gdesc);
         std::vector<double> classicTimes, screenTimes;

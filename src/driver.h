@@ -9,6 +9,9 @@ struct RunLimits {
     // what composing keeps beside it); a larger one is "Not enough memory". Harnesses that must
     // stay under a memory limit of their own set it.
     std::uint64_t pictureBytes = 0;
+    // Standard input was a closed descriptor when the process started (it is opened on
+    // /dev/null then, so that no file takes its number): the name - says so.
+    bool inputClosed = false;
 };
 
 // Runs the program on its command line; answers the exit status.

@@ -56,7 +56,7 @@ private:
 void Files::ReadInput(TerminalAbilities& terminal) {
     for (int k = 0; k < count_; ++k) {
         if (!IsInput(k)) continue;
-        inputTrouble_ = ReadStandardInput(input_, terminal.inputTerminal);
+        inputTrouble_ = ReadStandardInput(input_, terminal.inputTerminal, limits_.inputClosed);
         if (inputTrouble_.empty()) terminal.inputTerminal = KeysFromTheTerminal();
         return;
     }

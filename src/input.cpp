@@ -10,6 +10,29 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/mman.h>
+
+#include "formats/formats.h"
+
+MappedFile::~MappedFile() {
+    if (data_ != nullptr) munmap(data_, size_);
+}
+
+bool MappedFile::Map(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return false;
+    if (!S_ISREG(status.st_mode)) {
+        errno = ENODEV;
+        return false;
+    }
+    if (status.st_size <= 0) return true;
+    void* mapped = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) return false;
+    data_ = static_cast<std::uint8_t*>(mapped);
+    size_ = static_cast<std::size_t>(status.st_size);
+    return true;
+}
+
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : block_(std::exchange(other.block_, nullptr)),
       size_(std::exchange(other.size_, 0)),
@@ -67,10 +90,26 @@ bool FileBytes::ReadRest(std::FILE* stream, const std::uint8_t* first, std::size
     }
 }
 
+bool FileBytes::ReadSome(int fd, std::size_t count) {
+    if (!Reserve(size_ + count)) return false;
+    while (count > 0) {
+        const ssize_t got = read(fd, block_ + size_, count);
+        if (got > 0) {
+            size_ += static_cast<std::size_t>(got);
+            count -= static_cast<std::size_t>(got);
+        } else if (got == 0) {
+            return true;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FileBytes::ReadAll(int fd) {
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-        !Reserve(static_cast<std::size_t>(status.st_size) + 1)) {
+        !Reserve(size_ + static_cast<std::size_t>(status.st_size) + 1)) {
         return false;
     }
     for (;;) {
@@ -86,9 +125,14 @@ bool FileBytes::ReadAll(int fd) {
     }
 }
 
-std::string ReadStandardInput(FileBytes& bytes, bool inputIsTerminal) {
+std::string ReadStandardInput(FileBytes& bytes, bool inputIsTerminal, bool closed) {
+    if (closed) return "standard input is closed";  // (standard input closed)
     // A picture typed at the keyboard is no picture: the name - wants a pipe or a file.
     if (inputIsTerminal) return "standard input is a terminal: pipe a picture into quibra, or name its file";
+    // Standard input sniffed: the first bytes tell a picture the program reads from anything
+    // else, which is read no further (its first bytes say all that is said of it).
+    if (!bytes.ReadSome(STDIN_FILENO, SniffBytes)) return std::string("standard input: ") + std::strerror(errno);
+    if (SniffFormat(bytes.data(), bytes.size()) == FileFormat::Unknown) return {};
     if (!bytes.ReadAll(STDIN_FILENO)) return std::string("standard input: ") + std::strerror(errno);
     return {};
 }

@@ -1,18 +1,17 @@
 // One file read into the picture the viewer shows: a GIF's blocks, or a PNG or JPEG picture.
 #include "load.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
-#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/fatal.h"
 #include "formats/formats.h"
-#include "gif/header.h"
 #include "load_format.h"
 #include "shown_name.h"
 #include "version.h"
@@ -48,115 +47,156 @@ const char* WhatItIs(const char* name, const Options& options, FileFormat format
     return line;
 }
 
+// The first count bytes of the source (fewer at its end), from its start: from standard input's
+// bytes, or read from the file.
+std::size_t FirstBytes(PictureSource& source, std::uint8_t* to, std::size_t count) {
+    if (source.whole == nullptr) return std::fread(to, 1, count, source.stream);
+    const std::size_t n = std::min(count, source.whole->size());
+    std::memcpy(to, source.whole->data(), n);
+    return n;
+}
+
+// Whether the file is a directory (a directory's reason).
+bool IsDirectory(const PictureSource& source) {
+    struct stat status {};
+    return source.stream != nullptr && fstat(fileno(source.stream), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // The signature: a GIF the options read goes on (sig holds it), a PNG or JPEG picture under
 // --formats is answered with its first bytes (known by its first bytes), and anything else is
-// the classic message (an empty standard input's with its own hint: empty standard input).
+// the classic message (an empty standard input's with its own hint: empty standard input; a
+// directory under an option word with its own: a directory's reason).
 FileFormat ReadKind(PictureSource& source, const Options& options, char sig[7], std::uint8_t first[SniffBytes],
                     std::size_t& count) {
-    const bool read = ReadSignature(source.stream, sig);
+    count = FirstBytes(source, first, 6);
+    const bool read = count == 6;
+    std::memcpy(sig, first, 6);
+    sig[6] = '\0';
     if (read && (std::strcmp(sig, "GIF87a") == 0 || (options.gif89a && std::strcmp(sig, "GIF89a") == 0))) {
         return FileFormat::Gif;
     }
     // (the file is left here: a few more bytes tell the other formats apart)
-    std::memcpy(first, sig, 6);
-    count = read ? 6 + std::fread(first + 6, 1, SniffBytes - 6, source.stream) : 0;
+    if (!read) {
+        count = 0;
+    } else if (source.whole == nullptr) {
+        count += std::fread(first + 6, 1, SniffBytes - 6, source.stream);
+    } else {
+        count = FirstBytes(source, first, SniffBytes);
+    }
     const FileFormat format = SniffFormat(first, count);
     if (options.formats && FindPictureFormat(format) != nullptr) return format;
     // Under --gif89a any GIF is read: a file that is none is no GIF at all.
     const char* message = options.gif89a ? "Not a GIF file...\n" : "Not an 87a GIF file...\n";
     if (source.whole != nullptr && source.whole->size() == 0) ErrorWithHint(message, "standard input is empty");
     char line[1024];
+    if (options.Any() && IsDirectory(source)) {
+        std::snprintf(line, sizeof line, "%s is a directory", source.shownName);
+        ErrorWithHint(message, line);
+    }
     const char* hint = WhatItIs(source.shownName, options, format, first, count, line, sizeof line);
     if (hint != nullptr) ErrorWithHint(message, hint);
     ERROR(message);
 }
 
 // The screen descriptor and the global colour table after the signature, with their report.
-void ReadHead(std::FILE* fh, const char* sig, StreamHead& head) {
-    if (!ReadScreenDescriptor(fh, head.gdesc)) ERROR("Error reading screen descriptor\n");
+void ReadHead(GifStream& stream, const char* sig) {
+    const GifEnd head = stream.ReadHead();
+    if (head == GifEnd::ScreenShort) ERROR("Error reading screen descriptor\n");
+    const GIFdescriptor& gdesc = stream.gdesc;
     std::printf("%s", VersionLine);
-    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", sig, unsigned{head.gdesc.gd_Width},
-                unsigned{head.gdesc.gd_Height});
-    if (HasGlobalColours(head.gdesc)) {
-        std::printf("Global colour map contains %d entries.\n", int{ColourCount(head.gdesc.gd_ColInfo)});
+    std::printf("Signature = \"%s\", Width = %u, Height = %u\n", sig, unsigned{gdesc.gd_Width},
+                unsigned{gdesc.gd_Height});
+    if (HasGlobalColours(gdesc)) {
+        std::printf("Global colour map contains %d entries.\n", int{ColourCount(gdesc.gd_ColInfo)});
     } else {
         std::printf("No global colour map supplied, using internal.\n");
     }
-    if (!ReadGlobalColours(fh, head.gdesc, head.GlobalColourTable)) ERROR("Error reading global colour\n");
+    if (head == GifEnd::GlobalColoursShort) ERROR("Error reading global colour\n");
 }
 
-// The whole file of a stream, from its start; false, with errno set, when it cannot be read.
-bool ReadWhole(std::FILE* stream, std::vector<std::uint8_t>& bytes) {
-    if (std::fseek(stream, 0, SEEK_SET) != 0) return false;
-    std::uint8_t block[65536];
-    for (;;) {
-        const std::size_t got = std::fread(block, 1, sizeof block, stream);
-        bytes.insert(bytes.end(), block, block + got);
-        if (got == sizeof block) continue;
-        if (std::ferror(stream) == 0) return true;
-        if (errno == 0) errno = EIO;
-        return false;
+// A count of image blocks that stands for "more than one" where the frames' count is not known
+// yet: whether frames would play at all.
+constexpr std::size_t SeveralImages = 2;
+
+// Where the frames of a stream may play, its bytes in memory: the file mapped (a plain file),
+// or read whole (a pipe given by name, read once as standard input is). Null, with the reason
+// in the note, when they cannot be had; the file stays where it was. The signature, sig, has
+// been read from the file already.
+bool BytesInMemory(PictureSource& source, const char* sig, LoadedPicture& loaded, const std::uint8_t*& data,
+                   std::size_t& size) {
+    const int fd = fileno(source.stream);
+    struct stat status {};
+    const bool plain = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (plain ? loaded.mapped.Map(fd) : loaded.read.ReadRest(source.stream, reinterpret_cast<const std::uint8_t*>(sig), 6)) {
+        data = plain ? loaded.mapped.data() : loaded.read.data();
+        size = plain ? loaded.mapped.size() : loaded.read.size();
+        return true;
     }
+    loaded.note = std::string("the frames cannot be played: ") + std::strerror(errno);
+    return false;
 }
 
-// Where the frames of a stream of several images can play (at a terminal, with single keys),
-// they are held from the file's bytes and shown in place of its last frame, whose screen goes;
-// frames that cannot be had leave the last frame, and the status line says why.
-void HoldFrames(PictureSource& source, LoadedPicture& loaded) {
-    auto* reader = static_cast<Gif89aReader*>(loaded.reader.get());
-    if (!loaded.plays || reader->Images() < 2) return;
-    std::vector<std::uint8_t> bytes;
-    try {
-        if (source.whole != nullptr) {
-            bytes.assign(source.whole->data(), source.whole->data() + source.whole->size());
-        } else if (!ReadWhole(source.stream, bytes)) {
-            loaded.note = std::string("the frames cannot be played: ") + std::strerror(errno);
-            return;
-        }
-    } catch (const std::bad_alloc&) {
-        loaded.note = "the frames cannot be played: not enough memory for the file";
-        return;
-    }
-    std::string refusal;
-    std::unique_ptr<Animation> animation = Animation::FromBytes(std::move(bytes), loaded.memory, refusal);
-    if (animation == nullptr) {
-        loaded.note = "the frames cannot be played: " + refusal;
-        return;
-    }
-    loaded.animation = std::move(animation);
-    loaded.picture = loaded.animation.get();
-    loaded.frames = loaded.animation.get();
-    loaded.reader.reset();
-}
-
-// The GIF's blocks after its head, onto the canvas or the composed screen.
-void LoadGif(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
-    std::FILE* const GIFfh = source.stream;
+// The GIF's blocks after its head, onto the canvas, the composed screen, or the animation.
+void LoadGif(PictureSource& source, const Options& options, const RunLimits& limits, const char* sig,
+             LoadedPicture& loaded) {
     loaded.memory.limit = limits.pictureBytes;
-    if (options.gif89a) {
-        loaded.reader = std::make_unique<Gif89aReader>(loaded.memory);
-    } else {
-        loaded.reader = std::make_unique<ClassicReader>(loaded.memory);
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    bool inMemory = source.whole != nullptr;
+    if (source.whole != nullptr) {
+        data = source.whole->data();
+        size = source.whole->size();
+    } else if (options.gif89a && FramesPlay(loaded, SeveralImages)) {
+        inMemory = BytesInMemory(source, sig, loaded, data, size);
     }
-    loaded.reader->Allocate(loaded.head->gdesc);
-    loaded.decoder = std::make_unique<Decoder>();
-    // Under --gif89a every string the table holds is placed.
-    if (options.gif89a) loaded.decoder->longestString = 0;
+    // (over bytes in memory the stream starts after the signature, as the file's does)
+    if (inMemory) {
+        loaded.bytes = std::make_unique<ByteStream>(data, size);
+        loaded.bytes->Skip(6);
+    } else {
+        loaded.bytes = std::make_unique<ByteStream>(source.stream);
+    }
+    loaded.stream = std::make_unique<GifStream>(*loaded.bytes, options.gif89a ? EveryGifQuirks : ClassicQuirks);
+    ReadHead(*loaded.stream, sig);
+
+    GifStream* stream = loaded.stream.get();
+    if (inMemory && options.gif89a && FramesPlay(loaded, CountFrames(data, size, SeveralImages))) {
+        std::string refusal;
+        loaded.animation = Animation::Over(data, size, loaded.memory, refusal);
+        if (loaded.animation != nullptr) {
+            loaded.reader = std::make_unique<AnimationReader>(*loaded.animation);
+            stream = &loaded.animation->Stream();
+        } else {
+            loaded.note = "the frames cannot be played: " + refusal;
+        }
+    }
+    if (loaded.reader == nullptr) {
+        if (options.gif89a) {
+            loaded.reader = std::make_unique<Gif89aReader>(loaded.memory);
+        } else {
+            loaded.reader = std::make_unique<ClassicReader>(loaded.memory);
+        }
+    }
+    if (!loaded.reader->Allocate(stream->gdesc)) ERROR("Not enough memory\n");  // (canvas refused)
     ReportPrinter report;
-    const BlocksEnd end = loaded.reader->ReadBlocks(GIFfh, *loaded.head, *loaded.decoder, report);
-    if (end == BlocksEnd::Trailer) {
-        loaded.picture = &loaded.reader->Shown(*loaded.decoder);
+    const GifEnd end = loaded.reader->ReadBlocks(*stream, report);
+    if (end == GifEnd::FrameNoMemory) ERROR("Not enough memory\n");  // (a kept rectangle refused)
+    if (end == GifEnd::Trailer) {
+        loaded.picture = &loaded.reader->Shown(*stream);
     } else if (options.gif89a) {
         // A stream that stops short still shows what it holds, and says where the file ended
         // when it ended before its trailer.
-        if (end == BlocksEnd::CutExtension) {
+        if (end == GifEnd::CutExtension) {
             std::fprintf(stderr, "quibra: %s ends inside an extension block, before its trailer\n", source.shownName);
-        } else if (end == BlocksEnd::EndOfFile) {
+        } else if (end == GifEnd::EndOfFile) {
             std::fprintf(stderr, "quibra: %s ends before its trailer\n", source.shownName);
         }
-        loaded.picture = &loaded.reader->Shown(*loaded.decoder);
+        loaded.picture = &loaded.reader->Shown(*stream);
     }
-    if (options.gif89a) HoldFrames(source, loaded);
+    if (loaded.animation != nullptr) {
+        loaded.animation->Finish(end);
+        if (FramesPlay(loaded, loaded.reader->Images())) loaded.frames = loaded.animation.get();
+    }
 }
 
 }  // namespace
@@ -179,18 +219,17 @@ void OpenPicture(const char* name, const FileBytes* input, PictureSource& source
     if (input != nullptr) {
         source.shownName = "standard input";
         source.whole = input;
-        // (an empty input has no bytes to open a stream on: every read of it fails at once)
-        source.stream = input->size() > 0 ? fmemopen(const_cast<std::uint8_t*>(input->data()), input->size(), "rb")
-                                          : std::fopen("/dev/null", "rb");
-    } else {
-        source.stream = std::fopen(name, "rb");
+        return;
     }
+    source.stream = std::fopen(name, "rb");
     if (source.stream == nullptr) {
         char line[1024];
         std::snprintf(line, sizeof line, "%s: %s", source.shownName, std::strerror(errno));
         ErrorWithHint("Open error\n", line);
     }
 }
+
+bool FramesPlay(const LoadedPicture& loaded, std::size_t images) { return loaded.plays && images >= 2; }
 
 void LoadPicture(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
     char sig[7];
@@ -201,7 +240,5 @@ void LoadPicture(PictureSource& source, const Options& options, const RunLimits&
         LoadPictureFile(source, format, first, count, options, limits, loaded);
         return;
     }
-    loaded.head = std::make_unique<StreamHead>();
-    ReadHead(source.stream, sig, *loaded.head);
-    LoadGif(source, options, limits, loaded);
+    LoadGif(source, options, limits, sig, loaded);
 }

@@ -3,7 +3,8 @@
 #include "streams.h"
 
 int main(int argc, char** argv) {
-    OpenMissingStandardDescriptors();
+    RunLimits limits;
+    limits.inputClosed = OpenMissingStandardDescriptors();
     CheckOutputAtExit();
-    return QuibraMain(argc, argv);
+    return QuibraMain(argc, argv, limits);
 }

@@ -69,7 +69,7 @@ int Run(int argc, char** argv, const Options& options, const RunLimits& limits, 
     FileBytes input;
     const bool fromInput = NamesStandardInput(options, name);
     if (fromInput) {
-        const std::string why = ReadStandardInput(input, terminal.inputTerminal);
+        const std::string why = ReadStandardInput(input, terminal.inputTerminal, limits.inputClosed);
         if (!why.empty()) ErrorWithHint("Open error\n", why.c_str());
         terminal.inputTerminal = KeysFromTheTerminal();
     }

@@ -1,46 +1,62 @@
-// The stream's block loop, and what the classic program and --gif89a each do with its blocks.
+// The block loop's frames, and what the classic program, --gif89a and an animation each do with them.
 #include "reader.h"
 
-BlocksEnd Reader::ReadBlocks(std::FILE* fh, const StreamHead& head, Decoder& decoder, ReportPrinter& report) {
-    std::uint16_t error = 0;
-    while (error == 0) {
-        const int introducer = std::fgetc(fh);
-        if (introducer == EOF) return BlocksEnd::EndOfFile;  // a read error counts as the end of the file
-        if (introducer == ',') {
-            error = Image(fh, head, decoder, report);
-        } else if (introducer == '!') {
-            bool cut = false;
-            if (!Extension(fh, cut)) return cut ? BlocksEnd::CutExtension : BlocksEnd::Stopped;
-        } else if (introducer == ';') {
-            return BlocksEnd::Trailer;  // nothing after the trailer is read
-        } else {
-            std::printf("Unknown directive encountered.\n");
-            error = 1;
-        }
+#include <cstdio>
+
+namespace {
+
+// The report of an image refused its memory stops where the refusal is met: what the decoder
+// goes on to say of it is not printed.
+class UntilRefused : public Report {
+public:
+    UntilRefused(Report& report, const Composer& composer) : report_(report), composer_(composer) {}
+    void ImageStarts(std::uint32_t number) override { report_.ImageStarts(number); }
+    void ImagePlace(const ImageDesc& desc) override { report_.ImagePlace(desc); }
+    void LocalColours(int entries) override { report_.LocalColours(entries); }
+    void ReadFailed() override {
+        if (!composer_.Refused()) report_.ReadFailed();
     }
-    return std::feof(fh) != 0 ? BlocksEnd::EndOfFile : BlocksEnd::Stopped;
+
+private:
+    Report& report_;
+    const Composer& composer_;
+};
+
+}  // namespace
+
+GifEnd Reader::ReadBlocks(GifStream& stream, ReportPrinter& report) {
+    bool refused = false;
+    const GifEnd end = stream.Frames([&](const GifFrame& frame) {
+        ++images_;
+        const std::uint16_t stop = Image(stream, frame, report);
+        refused = Refused();
+        return stop == 0 && !refused;
+    });
+    if (refused) return GifEnd::FrameNoMemory;
+    if (end == GifEnd::UnknownBlock) std::printf("%s", WordsOf(end).report);
+    return end;
 }
 
-std::uint16_t ClassicReader::Image(std::FILE* fh, const StreamHead& head, Decoder& decoder, ReportPrinter& report) {
-    return Answer(decoder.DoImage(fh, head.gdesc, head.GlobalColourTable, canvas_, report));
+std::uint16_t ClassicReader::Image(GifStream& stream, const GifFrame& frame, ReportPrinter& report) {
+    return Answer(stream.DecodeFrame(frame, canvas_, report));
 }
 
-const Picture& ClassicReader::Shown(const Decoder& decoder) {
+const Picture& ClassicReader::Shown(const GifStream& stream) {
+    const Decoder& decoder = stream.decoder();
     picture_ = std::make_unique<ClassicPicture>(canvas_, decoder.idesc, decoder.LocalColourTable);
     return *picture_;
 }
 
-std::uint16_t Gif89aReader::Image(std::FILE* fh, const StreamHead& head, Decoder& decoder, ReportPrinter& report) {
-    ++images_;
-    composer_.BeforeImage(next_);
-    next_ = GraphicControl{};
-    const std::uint16_t stop = Answer(decoder.DoImage(fh, head.gdesc, head.GlobalColourTable, composer_, report));
+std::uint16_t Gif89aReader::Image(GifStream& stream, const GifFrame& frame, ReportPrinter& report) {
+    composer_.BeforeImage(frame.control);
+    UntilRefused said(report, composer_);
+    const GifEnd end = stream.DecodeFrame(frame, composer_, said);
+    if (composer_.Refused()) return 1;  // (the driver says so)
+    const std::uint16_t stop = Answer(end);
     composer_.AfterImage();
     return stop;
 }
 
-// A cut extension ends the stream as the end of the file does.
-bool Gif89aReader::Extension(std::FILE* fh, bool& cut) {
-    cut = !SkipExtension(fh, next_);
-    return !cut;
+std::uint16_t AnimationReader::Image(GifStream&, const GifFrame& frame, ReportPrinter& report) {
+    return Answer(animation_.Take(frame, report));
 }

@@ -1,4 +1,4 @@
-// The classic report on standard output, and the one table of what each image's end prints.
+// The classic report on standard output, and what each image's end prints and answers.
 #include "report.h"
 
 #include <cstdio>
@@ -21,41 +21,9 @@ void ReportPrinter::LocalColours(int entries) { std::printf("Local colour map co
 
 void ReportPrinter::ReadFailed() { std::printf("\nI/O Error during decompression.\n"); }
 
-namespace {
-
-// What each way an image ends prints (null: nothing), whether the program ends there, and the
-// block loop's answer otherwise.
-struct Ending {
-    ImageEnd end;
-    const char* message;
-    bool fatal;
-    std::uint16_t answer;
-};
-
-constexpr Ending Endings[] = {
-    {ImageEnd::EndCode, nullptr, false, 0},
-    {ImageEnd::EarlyTerminator, nullptr, false, 0},  // the terminator has been read already
-    {ImageEnd::UnalignedPacket, "Warning:  Unaligned packet.\n", false, 0},
-    {ImageEnd::StreamEndsAfterData, nullptr, false, 1},
-    {ImageEnd::ReadFailure, nullptr, false, 1},  // (the code reader reported each failure as it came)
-    {ImageEnd::ReadFailureAfterClear, nullptr, false, 1},
-    // a string longer than the longest allowed: none of its pixels is placed
-    {ImageEnd::StringTooLong, "\nCorrupt GIF file (OutCount)\n", false, 1},
-    // a first free code past the 4096-entry table cannot be decoded
-    {ImageEnd::CodeSizeTooLarge, "\nCorrupt GIF file (code size)\n", false, 1},
-    {ImageEnd::DescriptorShort, "Error reading image descriptor.\n", true, 1},
-    {ImageEnd::LocalColoursShort, "......Error reading local colour\n", true, 1},
-    {ImageEnd::CodeSizeMissing, "\n......I/O Error during decompression.\n", true, 1},
-};
-
-}  // namespace
-
-std::uint16_t Answer(ImageEnd end) {
-    for (const Ending& e : Endings) {
-        if (e.end != end) continue;
-        if (e.fatal) ERROR(e.message);
-        if (e.message != nullptr) std::printf("%s", e.message);
-        return e.answer;
-    }
-    return 1;
+std::uint16_t Answer(GifEnd end) {
+    const EndWords& words = WordsOf(end);
+    if (words.fatal) ERROR(words.report);
+    if (words.report != nullptr) std::printf("%s", words.report);
+    return words.answer;
 }

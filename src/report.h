@@ -17,4 +17,4 @@ public:
 
 // Prints what the way an image ended says, and answers the block loop's stop flag: 0 reads
 // on, 1 stops. The ends the classic program cannot go on from end it (ERROR).
-std::uint16_t Answer(ImageEnd end);
+std::uint16_t Answer(GifEnd end);

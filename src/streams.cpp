@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
-void OpenMissingStandardDescriptors() {
+bool OpenMissingStandardDescriptors() {
     const int modes[] = {O_RDONLY, O_RDONLY, O_WRONLY};
+    bool inputClosed = false;
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == STDIN_FILENO) inputClosed = true;
         // The lowest free descriptor is this one, since those below it are open by now.
         const int opened = open("/dev/null", modes[fd]);
         if (opened != -1 && opened != fd) {
@@ -20,6 +22,7 @@ void OpenMissingStandardDescriptors() {
             close(opened);
         }
     }
+    return inputClosed;
 }
 
 namespace {

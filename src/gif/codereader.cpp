@@ -10,9 +10,9 @@ void CodeReader::Reset() {
     CompDataPointer = 0;
 }
 
-bool CodeReader::NextSubBlock(std::FILE* fh) {
-    const int size = std::fgetc(fh);
-    if (size == EOF) {  // read failure: no length byte
+bool CodeReader::NextSubBlock(ByteStream& bytes) {
+    const int size = bytes.Byte();
+    if (size < 0) {  // read failure: no length byte
         if (report != nullptr) report->ReadFailed();
         ReadError = 1;
         return false;
@@ -22,7 +22,7 @@ bool CodeReader::NextSubBlock(std::FILE* fh) {
         DataEnded = 1;
         return false;
     }
-    if (std::fread(CompData, 1, static_cast<std::size_t>(size), fh) < static_cast<std::size_t>(size)) {  // read failure
+    if (!bytes.Read(CompData, static_cast<std::size_t>(size))) {  // read failure
         if (report != nullptr) report->ReadFailed();
         ReadError = 1;
         return false;

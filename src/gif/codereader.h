@@ -3,9 +3,9 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
+#include "bytes.h"
 #include "gif.h"
 #include "sinks.h"
 
@@ -31,11 +31,11 @@ struct CodeReader {
 
     // Reads the next sub-block into CompData. False when the code must end instead (a failed
     // read, reported, or an early block terminator).
-    bool NextSubBlock(std::FILE* fh);
+    bool NextSubBlock(ByteStream& bytes);
 
     // The next code of the given width, or of CodeSize bits.
-    std::uint32_t ReadCode(std::FILE* fh, unsigned width);
-    std::int16_t ReadCode(std::FILE* fh) { return static_cast<std::int16_t>(ReadCode(fh, CodeSize)); }
+    std::uint32_t ReadCode(ByteStream& bytes, unsigned width);
+    std::int16_t ReadCode(ByteStream& bytes) { return static_cast<std::int16_t>(ReadCode(bytes, CodeSize)); }
 };
 
 // The reader's place, copied into locals so that a decode loop keeps it in registers (stores
@@ -72,7 +72,7 @@ struct CodeCursor {
     // read (with ReadError set) or once the data has ended early (early terminator). The bytes
     // a code needs are taken at once, and a sub-block is read only when a bit of it is needed,
     // exactly as bit by bit.
-    std::uint32_t Next(CodeReader& r, std::FILE* fh, unsigned width, std::uint32_t mask) {
+    std::uint32_t Next(CodeReader& r, ByteStream& bytes, unsigned width, std::uint32_t mask) {
         if (have < width) {
             if (std::endian::native == std::endian::little && pointer + 8 <= Unsigned16(r.CompDataCount)) {
                 // Eight bytes of the sub-block in hand at once (in memory order, which is the
@@ -88,7 +88,7 @@ struct CodeCursor {
             } else {
                 while (have < width) {
                     if (pointer == Unsigned16(r.CompDataCount)) {
-                        if (r.DataEnded != 0 || !r.NextSubBlock(fh)) {
+                        if (r.DataEnded != 0 || !r.NextSubBlock(bytes)) {
                             bits = 0;  // the bits gathered for this code are dropped
                             have = 0;
                             pointer = Unsigned16(r.CompDataCount);  // used up: a later call reads a length byte again
@@ -108,10 +108,10 @@ struct CodeCursor {
     }
 };
 
-inline std::uint32_t CodeReader::ReadCode(std::FILE* fh, unsigned width) {
+inline std::uint32_t CodeReader::ReadCode(ByteStream& bytes, unsigned width) {
     CodeCursor cursor{};
     cursor.Load(*this);
-    const std::uint32_t code = cursor.Next(*this, fh, width, (1U << width) - 1U);
+    const std::uint32_t code = cursor.Next(*this, bytes, width, (1U << width) - 1U);
     cursor.Store(*this);
     return code;
 }

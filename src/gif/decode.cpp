@@ -35,10 +35,10 @@ struct Taken {
 
 // The code at place when it may run past the sub-block in hand: through the code reader,
 // which reads the next sub-block at the moment its first bit is needed.
-[[gnu::noinline]] Taken CodeAcross(CodeReader& reader, std::FILE* fh, std::uint32_t place, unsigned width,
+[[gnu::noinline]] Taken CodeAcross(CodeReader& reader, ByteStream& bytes, std::uint32_t place, unsigned width,
                                    std::uint32_t mask) {
     CodeCursor codes = CodeCursor::At(reader, place);
-    const std::uint32_t code = codes.Next(reader, fh, width, mask);
+    const std::uint32_t code = codes.Next(reader, bytes, width, mask);
     return Taken{code, codes.Place()};
 }
 
@@ -215,7 +215,7 @@ struct FastSteps {
 // each with one load of the eight bytes from its first (the slack after the sub-block keeps the
 // load inside CompData), so that taking one does not wait for the one before. A code that may
 // run past the sub-block in hand goes through the code reader.
-std::uint32_t FastRun(std::FILE* fh, ImageWork& work, Carry& carry, RasterCursor& raster, std::uint32_t first,
+std::uint32_t FastRun(ByteStream& bytes, ImageWork& work, Carry& carry, RasterCursor& raster, std::uint32_t first,
                       std::size_t longest) {
     // (a longest string shorter than a chunk is left to the general path)
     if (longest < ChunkPixels) return first;
@@ -253,7 +253,7 @@ std::uint32_t FastRun(std::FILE* fh, ImageWork& work, Carry& carry, RasterCursor
         moved = true;
         const unsigned width = codes.width;
         if (place + width > end) {
-            const Taken taken = CodeAcross(reader, fh, place, width, codes.mask);
+            const Taken taken = CodeAcross(reader, bytes, place, width, codes.mask);
             code = taken.code;
             place = taken.place;
             end = Unsigned16(reader.CompDataCount) * 8U;
@@ -303,10 +303,10 @@ bool PlaceOther(ImageWork& work, Carry& carry, RasterCursor& raster, std::size_t
 }
 
 // How the data ended at the end code the code reader answered.
-ImageEnd AtTheEndCode(const CodeReader& reader) {
-    if (reader.ReadError != 0) return ImageEnd::ReadFailure;
-    if (reader.DataEnded != 0) return ImageEnd::EarlyTerminator;
-    return ImageEnd::EndCode;
+GifEnd AtTheEndCode(const CodeReader& reader) {
+    if (reader.ReadError != 0) return GifEnd::ReadFailure;
+    if (reader.DataEnded != 0) return GifEnd::EarlyTerminator;
+    return GifEnd::EndCode;
 }
 
 // The code after a clear code, and the first of the data, which starts as if one had come (no
@@ -315,15 +315,15 @@ ImageEnd AtTheEndCode(const CodeReader& reader) {
 // a look-up and without an entry (code after a clear). After a clear, a failed read's end code
 // is placed too, and the image ends at the next code whatever it is (read failure after a
 // clear). Answers whether the data goes on, with the code in hand; else end says how it ended.
-bool AfterAClear(std::FILE* fh, const ImageCodes& image, ImageWork& work, Carry& carry, RasterCursor& raster,
-                 std::uint32_t& code, ImageEnd& end) {
+bool AfterAClear(ByteStream& bytes, const ImageCodes& image, ImageWork& work, Carry& carry, RasterCursor& raster,
+                 std::uint32_t& code, GifEnd& end) {
     StringTable& table = work.state.strings;
     CodeReader& reader = work.reader;
     const std::uint32_t firstMask = (1U << image.firstWidth) - 1U;
     while (code == image.clearCode) {
         table.Forget(image.firstFree, carry.codes.freeCode);
         carry.codes = CodeWidth{image.firstFree, image.firstWidth, firstMask};
-        code = reader.ReadCode(fh, carry.codes.width);
+        code = reader.ReadCode(bytes, carry.codes.width);
     }
     if (code == image.endCode && reader.ReadError == 0) {
         end = AtTheEndCode(reader);
@@ -333,9 +333,9 @@ bool AfterAClear(std::FILE* fh, const ImageCodes& image, ImageWork& work, Carry&
     carry.oldLength = table.length[code];
     carry.finChar = static_cast<std::uint8_t>(code);
     raster = work.raster.Put(work.state.rows, raster, &carry.finChar, 1);
-    code = reader.ReadCode(fh, carry.codes.width);
+    code = reader.ReadCode(bytes, carry.codes.width);
     if (reader.ReadError != 0 && code != image.endCode) {
-        end = ImageEnd::ReadFailureAfterClear;
+        end = GifEnd::ReadFailureAfterClear;
         return false;
     }
     return true;
@@ -343,39 +343,39 @@ bool AfterAClear(std::FILE* fh, const ImageCodes& image, ImageWork& work, Carry&
 
 }  // namespace
 
-[[gnu::aligned(64)]] ImageEnd DecodeData(std::FILE* fh, const ImageCodes& image, ImageWork& work) {
+[[gnu::aligned(64)]] GifEnd DecodeData(ByteStream& bytes, const ImageCodes& image, ImageWork& work) {
     StringTable& table = work.state.strings;
     CodeReader& reader = work.reader;
     table.Reset(image.pixelMax);
     const std::uint32_t firstMask = (1U << image.firstWidth) - 1U;
     Carry carry{CodeWidth{image.firstFree, image.firstWidth, firstMask}, 0, 0, 0};
     RasterCursor raster = work.raster.Begin(work.state.rows);
-    ImageEnd end = ImageEnd::EndCode;
-    std::uint32_t code = reader.ReadCode(fh, carry.codes.width);
+    GifEnd end = GifEnd::EndCode;
+    std::uint32_t code = reader.ReadCode(bytes, carry.codes.width);
     bool goesOn = false;
     if (code == image.endCode) {
         end = AtTheEndCode(reader);  // (a first read that fails ends the data, as an end code there does)
     } else {
-        goesOn = AfterAClear(fh, image, work, carry, raster, code, end);
+        goesOn = AfterAClear(bytes, image, work, carry, raster, code, end);
     }
     while (goesOn) {
-        code = FastRun(fh, work, carry, raster, code, image.longest);
+        code = FastRun(bytes, work, carry, raster, code, image.longest);
         if (code == image.endCode) {
             end = AtTheEndCode(reader);
             break;
         }
         if (code == image.clearCode) {
-            goesOn = AfterAClear(fh, image, work, carry, raster, code, end);
+            goesOn = AfterAClear(bytes, image, work, carry, raster, code, end);
             continue;
         }
         if (!PlaceOther(work, carry, raster, code, image)) {
-            end = ImageEnd::StringTooLong;
+            end = GifEnd::StringTooLong;
             break;
         }
         DefineNext(work.tables, table, carry.codes, carry.oldCode, carry.oldLength, carry.finChar);
         carry.oldCode = code;
         carry.oldLength = table.length[code];
-        code = reader.ReadCode(fh, carry.codes.width);
+        code = reader.ReadCode(bytes, carry.codes.width);
     }
     work.raster.EndStrip(work.state.rows, raster);
     reader.CodeSize = static_cast<std::uint8_t>(carry.codes.width);

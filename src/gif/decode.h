@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "codereader.h"
 #include "outcome.h"
@@ -44,4 +43,4 @@ struct ImageCodes {
 // (work.raster started on work.state.rows), up to the end code or whatever ends them first.
 // Answers how the data ended: EndCode, EarlyTerminator, ReadFailure, ReadFailureAfterClear or
 // StringTooLong; the byte after the data is not read here.
-ImageEnd DecodeData(std::FILE* fh, const ImageCodes& image, ImageWork& work);
+GifEnd DecodeData(ByteStream& bytes, const ImageCodes& image, ImageWork& work);

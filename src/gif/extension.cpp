@@ -36,20 +36,20 @@ void TakeLoopCount(const std::uint8_t* bytes, int length, LoopCount& loop) {
 
 }  // namespace
 
-bool SkipExtension(std::FILE* fh, GraphicControl& control, LoopCount& loop) {
-    const int label = std::fgetc(fh);
-    if (label == EOF) return false;
+bool SkipExtension(ByteStream& stream, GraphicControl& control, LoopCount& loop) {
+    const int label = stream.Byte();
+    if (label < 0) return false;
     bool first = true;
     bool looping = false;  // an application extension that names a loop extension
     for (;;) {
-        const int length = std::fgetc(fh);
-        if (length == EOF) return false;
+        const int length = stream.Byte();
+        if (length < 0) return false;
         if (length == 0) {
             if (first && label == GraphicControlLabel) TakeGraphicControl(nullptr, 0, control);
             return true;
         }
         std::uint8_t bytes[255];
-        if (std::fread(bytes, 1, static_cast<std::size_t>(length), fh) < static_cast<std::size_t>(length)) return false;
+        if (!stream.Read(bytes, static_cast<std::size_t>(length))) return false;
         if (first && label == GraphicControlLabel) TakeGraphicControl(bytes, length, control);
         if (first && label == ApplicationLabel) looping = NamesALoop(bytes, length);
         if (!first && looping) TakeLoopCount(bytes, length, loop);
@@ -57,7 +57,7 @@ bool SkipExtension(std::FILE* fh, GraphicControl& control, LoopCount& loop) {
     }
 }
 
-bool SkipExtension(std::FILE* fh, GraphicControl& control) {
+bool SkipExtension(ByteStream& stream, GraphicControl& control) {
     LoopCount unused;
-    return SkipExtension(fh, control, unused);
+    return SkipExtension(stream, control, unused);
 }

@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+
+#include "bytes.h"
 
 inline constexpr int GraphicControlLabel = 0xF9;
 inline constexpr int ApplicationLabel = 0xFF;
@@ -26,5 +27,5 @@ struct LoopCount {
 // Reads an extension block after its introducer: the label, then sub-blocks up to a
 // zero-length one. A Graphic Control Extension sets control, a loop extension sets loop when
 // no earlier one did. False when the stream ends inside the block.
-bool SkipExtension(std::FILE* fh, GraphicControl& control, LoopCount& loop);
-bool SkipExtension(std::FILE* fh, GraphicControl& control);
+bool SkipExtension(ByteStream& bytes, GraphicControl& control, LoopCount& loop);
+bool SkipExtension(ByteStream& bytes, GraphicControl& control);

@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-bool ReadSignature(std::FILE* fh, char sig[7]) {
+bool ReadSignature(ByteStream& bytes, char sig[7]) {
     sig[6] = '\0';
-    return std::fread(sig, 1, 6, fh) == 6;
+    return bytes.Read(sig, 6);
 }
 
-bool ReadScreenDescriptor(std::FILE* fh, GIFdescriptor& gdesc) {
+bool ReadScreenDescriptor(ByteStream& bytes, GIFdescriptor& gdesc) {
     std::uint8_t raw[ScreenDescriptorBytes];
-    if (std::fread(raw, 1, ScreenDescriptorBytes, fh) < ScreenDescriptorBytes) return false;
+    if (!bytes.Read(raw, ScreenDescriptorBytes)) return false;
     std::memcpy(&gdesc.gd_Width, raw + 0, 2);
     std::memcpy(&gdesc.gd_Height, raw + 2, 2);
     gdesc.gd_ColInfo = raw[4];
@@ -21,7 +21,7 @@ bool ReadScreenDescriptor(std::FILE* fh, GIFdescriptor& gdesc) {
     return true;
 }
 
-bool ReadGlobalColours(std::FILE* fh, const GIFdescriptor& gdesc, RGB* GlobalColourTable) {
+bool ReadGlobalColours(ByteStream& bytes, const GIFdescriptor& gdesc, RGB* GlobalColourTable) {
     const std::int16_t colours = ColourCount(gdesc.gd_ColInfo);
     if (!HasGlobalColours(gdesc)) {
         // the count that the size bits give is still the count of the internal table
@@ -31,8 +31,5 @@ bool ReadGlobalColours(std::FILE* fh, const GIFdescriptor& gdesc, RGB* GlobalCol
         }
         return true;
     }
-    for (std::int16_t i = 0; i < colours; ++i) {
-        if (std::fread(&GlobalColourTable[i], 1, 3, fh) < 3) return false;
-    }
-    return true;
+    return bytes.Read(GlobalColourTable, static_cast<std::size_t>(colours) * sizeof(RGB));
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-bool ReadDescriptor(std::FILE* fh, ImageDesc& idesc) {
+bool ReadDescriptor(ByteStream& bytes, ImageDesc& idesc) {
     std::uint8_t raw[ImageDescriptorBytes];
-    if (std::fread(raw, 1, ImageDescriptorBytes, fh) < ImageDescriptorBytes) return false;
+    if (!bytes.Read(raw, ImageDescriptorBytes)) return false;
     std::memcpy(&idesc.id_Left, raw + 0, 2);
     std::memcpy(&idesc.id_Top, raw + 2, 2);
     std::memcpy(&idesc.id_Width, raw + 4, 2);
@@ -37,21 +37,21 @@ ImageCodes CodesOf(int minimum, std::int16_t colours, std::uint16_t longestStrin
 }
 
 // The byte after the data, where the data ended at the end code (or a failed read).
-ImageEnd ReadTheByteAfter(ImageEnd end, std::FILE* fh) {
-    if (end != ImageEnd::EndCode && end != ImageEnd::ReadFailure) return end;
-    const int after = std::fgetc(fh);
-    if (after == EOF) return end == ImageEnd::EndCode ? ImageEnd::StreamEndsAfterData : ImageEnd::ReadFailure;
-    if (after != 0) return ImageEnd::UnalignedPacket;
-    return ImageEnd::EndCode;
+GifEnd ReadTheByteAfter(GifEnd end, ByteStream& bytes) {
+    if (end != GifEnd::EndCode && end != GifEnd::ReadFailure) return end;
+    const int after = bytes.Byte();
+    if (after < 0) return end == GifEnd::EndCode ? GifEnd::StreamEndsAfterData : GifEnd::ReadFailure;
+    if (after != 0) return GifEnd::UnalignedPacket;
+    return GifEnd::EndCode;
 }
 
 }  // namespace
 
-ImageEnd Decoder::DoImage(std::FILE* fh, const GIFdescriptor& gdesc, const RGB* GlobalColourTable, RowSink& rows,
+GifEnd Decoder::DoImage(ByteStream& bytes, const GIFdescriptor& gdesc, const RGB* GlobalColourTable, RowSink& rows,
                           Report& report) {
     report.ImageStarts(ImageNumber);
     ++ImageNumber;
-    if (!ReadDescriptor(fh, idesc)) return ImageEnd::DescriptorShort;
+    if (!ReadDescriptor(bytes, idesc)) return GifEnd::DescriptorShort;
     report.ImagePlace(idesc);
 
     // The colour table in force: the image's own, or the screen's count of global entries,
@@ -60,8 +60,9 @@ ImageEnd Decoder::DoImage(std::FILE* fh, const GIFdescriptor& gdesc, const RGB* 
     if ((idesc.id_Info & ColourTableFlag) != 0) {
         colours = ColourCount(idesc.id_Info);
         report.LocalColours(colours);
-        for (std::int16_t index = 0; index < colours; ++index) {
-            if (std::fread(&LocalColourTable[index], 1, 3, fh) < 3) return ImageEnd::LocalColoursShort;
+        // (in one piece: the entries that came stay read when it is cut short)
+        if (!bytes.Read(LocalColourTable, static_cast<std::size_t>(colours) * sizeof(RGB))) {
+            return GifEnd::LocalColoursShort;
         }
     } else {
         std::memcpy(LocalColourTable, GlobalColourTable, static_cast<std::size_t>(colours) * sizeof(RGB));
@@ -71,15 +72,16 @@ ImageEnd Decoder::DoImage(std::FILE* fh, const GIFdescriptor& gdesc, const RGB* 
     DecoderState state;  // (not zeroed: what it holds is set up before it is read)
     raster.Start(state.rows, idesc, (idesc.id_Info & InterlaceFlag) != 0 ? 1 : 0, rows);
 
-    const int minimum = std::fgetc(fh);
-    if (minimum == EOF) return ImageEnd::CodeSizeMissing;
-    if (minimum > MaxMinCodeSize) return ImageEnd::CodeSizeTooLarge;  // code size too large: nothing read
+    const int minimum = bytes.Byte();
+    if (minimum < 0) return GifEnd::CodeSizeMissing;
+    if (minimum > MaxMinCodeSize) return GifEnd::CodeSizeTooLarge;  // code size too large: nothing read
 
-    const ImageCodes codes = CodesOf(minimum, colours, longestString);
+    const ImageCodes codes = CodesOf(minimum, colours, quirks.longestString);
+    if (!quirks.staleTables) tables = Tables{};
     reader.CodeSize = static_cast<std::uint8_t>(codes.firstWidth);
     reader.EOFCode = static_cast<std::int16_t>(codes.endCode);
     reader.report = &report;
     reader.Reset();
     ImageWork work{reader, tables, raster, state};
-    return ReadTheByteAfter(DecodeData(fh, codes, work), fh);
+    return ReadTheByteAfter(DecodeData(bytes, codes, work), bytes);
 }

@@ -5,125 +5,110 @@
 #include <cstring>
 #include <utility>
 
-#include "../gif/header.h"
-
-namespace {
-
-std::string FrameText(const char* before, std::size_t k, const char* after) {
-    return before + std::to_string(k + 1) + after;
-}
-
-}  // namespace
 
 std::unique_ptr<Animation> Animation::FromBytes(std::vector<std::uint8_t> bytes, PixelMemory& memory,
                                                 std::string& refusal, const PointBudget& budget) {
-    std::unique_ptr<Animation> animation(new Animation(std::move(bytes), memory, budget));
+    std::unique_ptr<Animation> animation(new Animation(bytes.data(), bytes.size(), memory, budget));
+    animation->owned_ = std::move(bytes);  // (the block moves with the vector: the stream's span stays)
     refusal = animation->Open();
     if (!refusal.empty()) return nullptr;
     animation->FirstPass();
     return animation;
 }
 
-Animation::Animation(std::vector<std::uint8_t> bytes, PixelMemory& memory, const PointBudget& budget)
-    : bytes_(std::move(bytes)), memory_(memory), budget_(budget), composer_(memory) {
+std::unique_ptr<Animation> Animation::Over(const std::uint8_t* data, std::size_t size, PixelMemory& memory,
+                                           std::string& refusal, const PointBudget& budget) {
+    std::unique_ptr<Animation> animation(new Animation(data, size, memory, budget));
+    refusal = animation->Open();
+    if (!refusal.empty()) return nullptr;
+    return animation;
+}
+
+Animation::Animation(const std::uint8_t* data, std::size_t size, PixelMemory& memory, const PointBudget& budget)
+    : bytes_(data, size), stream_(bytes_, EveryGifQuirks), memory_(memory), budget_(budget), composer_(memory) {
     composer_.oneTable = false;       // saved points keep the screen in colours
-    composer_.endsOnRefusal = false;  // a kept rectangle refused ends the animation, not the program
-    decoder_->longestString = 0;      // every string the table holds is placed, as under --gif89a
 }
 
 Animation::~Animation() {
     points_.clear();  // (their blocks go back to the memory before the screen does)
-    if (fh_ != nullptr) std::fclose(fh_);
 }
 
 // The stream's head and the screen; answers why they cannot be had, or nothing.
 std::string Animation::Open() {
-    if (bytes_.empty()) return "the file is empty";
-    fh_ = fmemopen(bytes_.data(), bytes_.size(), "rb");
-    if (fh_ == nullptr) return "the file cannot be read in memory";
+    if (bytes_.SpanSize() == 0) return StatusWords(GifEnd::Empty, NoFrame);
     char sig[7];
-    if (!ReadSignature(fh_, sig) || (std::strcmp(sig, "GIF87a") != 0 && std::strcmp(sig, "GIF89a") != 0)) {
-        return "not a GIF file";
+    if (!ReadSignature(bytes_, sig) || (std::strcmp(sig, "GIF87a") != 0 && std::strcmp(sig, "GIF89a") != 0)) {
+        return StatusWords(GifEnd::NotGif, NoFrame);
     }
-    if (!ReadScreenDescriptor(fh_, gdesc_)) return "the screen descriptor is cut short";
-    if (!ReadGlobalColours(fh_, gdesc_, GlobalColourTable)) return "the global colour table is cut short";
-    if (!composer_.TryAllocate(gdesc_)) {
-        return "not enough memory for a screen of " + std::to_string(gdesc_.gd_Width) + " x " +
-               std::to_string(gdesc_.gd_Height);
+    const GifEnd head = stream_.ReadHead();
+    if (head != GifEnd::EndCode) return StatusWords(head, NoFrame);
+    const GIFdescriptor& gdesc = stream_.gdesc;
+    if (!composer_.Allocate(gdesc)) {
+        return StatusWords(GifEnd::ScreenNoMemory, NoFrame) + " " + std::to_string(gdesc.gd_Width) + " x " +
+               std::to_string(gdesc.gd_Height);
     }
     interval_ = budget_.every;
     points_.push_back(Point{0, SavedPoint{}});
-    if (!points_.back().state.Save(composer_, *decoder_, memory_)) return "not enough memory for the first saved point";
+    if (!points_.back().state.Save(composer_, stream_.decoder(), memory_)) return StatusWords(GifEnd::PointNoMemory, NoFrame);
     return "";
 }
 
-// The block loop, as --gif89a reads the stream, each image composed as it comes.
+// The block loop, as --gif89a reads the stream, each image composed as it comes; it stops at
+// the first frame that ends the animation, and after a frame's data that ends the stream.
 void Animation::FirstPass() {
-    GraphicControl next;  // the control for the next image
-    bool lastIsGood = true;
-    for (;;) {
-        const int introducer = std::fgetc(fh_);
-        if (introducer == EOF) {
-            why_ = "the file ends before its trailer";
-            break;
-        }
-        if (introducer == ';') break;  // nothing after the trailer is read
-        if (introducer == '!') {
-            if (SkipExtension(fh_, next, loop_)) continue;
-            why_ = "the file ends inside an extension block";
-            break;
-        }
-        if (introducer != ',') {
-            why_ = frames_.empty() ? "an unknown block comes before the first frame"
-                                   : FrameText("an unknown block follows frame ", frames_.size() - 1, "");
-            break;
-        }
-        const Frame frame{std::ftell(fh_), next};
-        next = GraphicControl{};
-        const ImageEnd end = Compose(frame);
-        why_ = Judge(end, frames_.size());
-        if (!why_.empty()) {
-            lastIsGood = false;
-            break;
-        }
-        frames_.push_back(frame);
-        inView_ = frames_.size() - 1;
-        KeepPoint(frames_.size());
-        if (end == ImageEnd::StreamEndsAfterData || end == ImageEnd::ReadFailure || end == ImageEnd::ReadFailureAfterClear) {
-            why_ = "the file ends before its trailer";  // after the frame's last pixel
-            break;
-        }
+    Finish(stream_.Frames([&](const GifFrame& frame) { return !EndsTheStream(Take(frame, silent_)) && !ended_; }));
+}
+
+GifEnd Animation::Take(const GifFrame& frame, Report& report) {
+    const GifEnd end = Compose(frame, report);
+    if (ended_) return end;  // read for its report only
+    const GifEnd judged = Judge(end);
+    if (judged != GifEnd::EndCode) {
+        why_ = StatusWords(judged, frames_.size());
+        ended_ = true;
+        return end;
+    }
+    frames_.push_back(frame);
+    inView_ = frames_.size() - 1;
+    KeepPoint(frames_.size());
+    return end;
+}
+
+void Animation::Finish(GifEnd end) {
+    if (!ended_ && end != GifEnd::Trailer) {
+        // (a frame whose data ended the stream ends it before its trailer)
+        why_ = StatusWords(end == GifEnd::FrameStops ? GifEnd::EndOfFile : end,
+                           frames_.empty() ? NoFrame : frames_.size() - 1);
     }
     // Points before frames that are not there serve nothing.
     std::erase_if(points_, [&](const Point& p) { return p.frame != 0 && p.frame >= frames_.size(); });
-    if (!lastIsGood) {
-        // The frame judged bad drew on the screen: the last good one is composed again.
+    if (ended_) {
+        // The frame judged bad (and any read after it) drew on the screen: the last good one is
+        // composed again.
         inView_ = NoFrame;
         if (!frames_.empty()) {
             Show(frames_.size() - 1);
         } else {
-            points_.front().state.Restore(composer_, *decoder_);
+            points_.front().state.Restore(composer_, stream_.decoder());
         }
     }
 }
 
-// Why frame k (from 0) ends the animation, or nothing when it is good: every pixel of its
-// rectangle decoded, however its data ended after that.
-std::string Animation::Judge(ImageEnd end, std::size_t k) const {
-    if (composer_.Refused()) return FrameText("not enough memory for frame ", k, "");
+// How frame's end ends the animation, or EndCode when it is good: every pixel of its rectangle
+// decoded, however its data ended after that.
+GifEnd Animation::Judge(GifEnd end) const {
+    if (composer_.Refused()) return GifEnd::FrameNoMemory;
     switch (end) {
-        case ImageEnd::DescriptorShort:
-        case ImageEnd::LocalColoursShort:
-        case ImageEnd::CodeSizeMissing: return FrameText("the file ends inside frame ", k, "");
-        case ImageEnd::CodeSizeTooLarge: return FrameText("frame ", k, "'s data is corrupt (a code size above 11)");
-        case ImageEnd::StringTooLong: return FrameText("frame ", k, "'s data is corrupt (a loop in its string table)");
+        case GifEnd::DescriptorShort:
+        case GifEnd::LocalColoursShort:
+        case GifEnd::CodeSizeMissing:
+        case GifEnd::CodeSizeTooLarge:
+        case GifEnd::StringTooLong: return end;
         default: break;
     }
-    if (decoder_->raster.Complete()) return "";
-    if (end == ImageEnd::ReadFailure || end == ImageEnd::ReadFailureAfterClear) {
-        return FrameText("the file ends inside frame ", k, "");
-    }
-    return FrameText("frame ", k, " is cut short: its data ends before its last pixel");
+    if (stream_.decoder().raster.Complete()) return GifEnd::EndCode;
+    if (end == GifEnd::ReadFailure || end == GifEnd::ReadFailureAfterClear) return GifEnd::ReadFailure;
+    return GifEnd::FrameCutShort;
 }
 
 // After frame - 1: a point before frame when its number is a multiple of the interval, kept
@@ -131,8 +116,8 @@ std::string Animation::Judge(ImageEnd end, std::size_t k) const {
 void Animation::KeepPoint(std::size_t frame) {
     if (interval_ == 0 || frame % interval_ != 0) return;
     Point point{frame, SavedPoint{}};
-    const std::uint64_t screenBytes = std::uint64_t{gdesc_.gd_Width} * gdesc_.gd_Height * sizeof(ScreenPixel);
-    if (!point.state.Save(composer_, *decoder_, memory_) || !memory_.Fits(screenBytes)) return;
+    const std::uint64_t screenBytes = std::uint64_t{stream_.gdesc.gd_Width} * stream_.gdesc.gd_Height * sizeof(ScreenPixel);
+    if (!point.state.Save(composer_, stream_.decoder(), memory_) || !memory_.Fits(screenBytes)) return;
     points_.push_back(std::move(point));
     Thin();
 }
@@ -145,7 +130,7 @@ std::uint64_t Animation::PointBytes() const {
 
 // While the points take more than their budget, every other one goes (never the start's).
 void Animation::Thin() {
-    const std::uint64_t screenBytes = std::uint64_t{gdesc_.gd_Width} * gdesc_.gd_Height * sizeof(ScreenPixel);
+    const std::uint64_t screenBytes = std::uint64_t{stream_.gdesc.gd_Width} * stream_.gdesc.gd_Height * sizeof(ScreenPixel);
     while (points_.size() > 1 && PointBytes() > budget_.bytes + screenBytes) {
         interval_ *= 2;
         std::erase_if(points_, [&](const Point& p) { return p.frame % interval_ != 0; });
@@ -153,11 +138,10 @@ void Animation::Thin() {
 }
 
 // One frame onto the screen, as the block loop composes it.
-ImageEnd Animation::Compose(const Frame& frame) {
+GifEnd Animation::Compose(const Frame& frame, Report& report) {
     ++composed_;
-    std::fseek(fh_, frame.offset, SEEK_SET);
     composer_.BeforeImage(frame.control);
-    const ImageEnd end = decoder_->DoImage(fh_, gdesc_, GlobalColourTable, composer_, silent_);
+    const GifEnd end = stream_.DecodeFrame(frame, composer_, report);
     composer_.AfterImage();
     return end;
 }
@@ -168,10 +152,10 @@ bool Animation::Show(std::size_t k) {
     std::size_t refused = 0;
     while (!ComposeTo(target, refused)) {
         // frame refused the memory it needs: the animation ends before it
-        Cut(refused, FrameText("not enough memory for frame ", refused, ""));
+        Cut(refused, StatusWords(GifEnd::FrameNoMemory, refused));
         if (frames_.empty()) {
             ++composed_;
-            points_.front().state.Restore(composer_, *decoder_);
+            points_.front().state.Restore(composer_, stream_.decoder());
             return false;
         }
         target = std::min(target, frames_.size() - 1);
@@ -189,7 +173,7 @@ bool Animation::ComposeTo(std::size_t k, std::size_t& refused) {
         std::size_t from = point->frame;
         if (inView_ != NoFrame && inView_ < k && from <= inView_ + 1) {
             from = inView_ + 1;
-        } else if (!point->state.Restore(composer_, *decoder_)) {
+        } else if (!point->state.Restore(composer_, stream_.decoder())) {
             // its kept rectangle cannot be had: an earlier point serves (the start's keeps none)
             inView_ = NoFrame;
             points_.erase(point);
@@ -197,7 +181,7 @@ bool Animation::ComposeTo(std::size_t k, std::size_t& refused) {
         }
         inView_ = NoFrame;
         for (std::size_t f = from; f <= k; ++f) {
-            Compose(frames_[f]);
+            Compose(frames_[f], silent_);
             if (composer_.Refused()) {
                 refused = f;
                 return false;
@@ -223,6 +207,6 @@ std::vector<std::uint16_t> Animation::Delays() const {
 }
 
 std::uint32_t Animation::Plays() const {
-    if (!loop_.present) return 1;
-    return loop_.count == 0 ? 0 : std::uint32_t{loop_.count} + 1;
+    if (!stream_.loop.present) return 1;
+    return stream_.loop.count == 0 ? 0 : std::uint32_t{stream_.loop.count} + 1;
 }

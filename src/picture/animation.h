@@ -2,15 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../gif/extension.h"
-#include "../gif/gif.h"
-#include "../gif/image.h"
-#include "../gif/sinks.h"
+#include "../gif/stream.h"
 #include "composer.h"
 #include "frames.h"
 #include "memory.h"
@@ -55,6 +51,25 @@ public:
     // had in memory. memory outlives the animation.
     static std::unique_ptr<Animation> FromBytes(std::vector<std::uint8_t> bytes, PixelMemory& memory,
                                                 std::string& refusal, const PointBudget& budget = PointBudget{});
+    // The same over size bytes at data, which outlive the animation (they are not copied), with
+    // the stream's head read and no frame yet: the caller reads its frames, either all at once
+    // (FirstPass) or with a block loop of its own that hands each frame to Take and the
+    // stream's end to Finish.
+    static std::unique_ptr<Animation> Over(const std::uint8_t* data, std::size_t size, PixelMemory& memory,
+                                           std::string& refusal, const PointBudget& budget = PointBudget{});
+    // Every frame composed once, in silence.
+    void FirstPass();
+    // The frame the block loop found: composed (its report to report), judged, kept with a
+    // saved point where one is due. After a frame that ends the animation, a frame is still
+    // decoded (so that its report is made) but no longer kept. Answers how its block ended.
+    GifEnd Take(const GifFrame& frame, Report& report);
+    // The stream's end, as the block loop answered it: why the animation ends where it does,
+    // and the last good frame in view.
+    void Finish(GifEnd end);
+    // The image blocks the stream has shown so far (a frame that ends the animation counted).
+    std::size_t FramesFound() const { return stream_.FramesFound(); }
+    // The stream the frames are read from, for a block loop of the caller's own.
+    GifStream& Stream() { return stream_; }
     ~Animation() override;
     Animation(const Animation&) = delete;
     Animation& operator=(const Animation&) = delete;
@@ -65,7 +80,7 @@ public:
     // The stream's loop extension, and how many times the frames play: 0 for ever, once without
     // the extension, and otherwise once and then as many more times as its count says (as
     // browsers count it).
-    LoopCount Loop() const { return loop_; }
+    LoopCount Loop() const { return stream_.loop; }
     std::uint32_t Plays() const override;
     // Why the animation ends where it does, for the status line; empty where the stream ends at
     // its trailer.
@@ -94,10 +109,7 @@ public:
 private:
     // What recomposing a frame needs: where its image block starts (the byte after its
     // separator) and its graphic control.
-    struct Frame {
-        long offset;
-        GraphicControl control;
-    };
+    using Frame = GifFrame;
     // The state before frame `frame`.
     struct Point {
         std::size_t frame;
@@ -112,28 +124,25 @@ private:
         void ReadFailed() override {}
     };
 
-    Animation(std::vector<std::uint8_t> bytes, PixelMemory& memory, const PointBudget& budget);
+    Animation(const std::uint8_t* data, std::size_t size, PixelMemory& memory, const PointBudget& budget);
     std::string Open();
-    void FirstPass();
-    std::string Judge(ImageEnd end, std::size_t k) const;
+    GifEnd Judge(GifEnd end) const;
     void KeepPoint(std::size_t frame);
     void Thin();
-    ImageEnd Compose(const Frame& frame);
+    GifEnd Compose(const Frame& frame, Report& report);
     bool ComposeTo(std::size_t k, std::size_t& refused);
     void Cut(std::size_t k, const std::string& why);
 
-    std::vector<std::uint8_t> bytes_;
-    std::FILE* fh_ = nullptr;  // over bytes_
+    std::vector<std::uint8_t> owned_;  // the bytes, where the animation was given them
+    ByteStream bytes_;                 // over the bytes, held once
+    GifStream stream_;                 // the head, the decoder (every string placed), the loop count
     PixelMemory& memory_;
     PointBudget budget_;
-    GIFdescriptor gdesc_{};
-    RGB GlobalColourTable[MaxColours]{};
-    std::unique_ptr<Decoder> decoder_ = std::make_unique<Decoder>();
     Composer composer_;
     Silent silent_;
     std::vector<Frame> frames_;
-    LoopCount loop_;
     std::string why_;
+    bool ended_ = false;  // a frame ended the animation
     std::vector<Point> points_;  // by frame, the start's first
     std::uint64_t interval_ = 1;
     std::size_t inView_ = NoFrame;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "../base/fatal.h"
 
 Canvas::~Canvas() {
     std::free(cells_);
@@ -12,22 +11,23 @@ Canvas::~Canvas() {
     memory_.Give(heldBytes_);
 }
 
-void Canvas::Allocate(const GIFdescriptor& gdesc) {
+bool Canvas::Allocate(const GIFdescriptor& gdesc) {
     const std::size_t rows = gdesc.gd_Height;
     const std::size_t rowBytes = static_cast<std::size_t>(gdesc.gd_Width) + 1;
     const std::uint64_t bytes = std::uint64_t{rows} * (rowBytes + sizeof(std::uint8_t*));
-    if (!memory_.Take(bytes)) ERROR("Not enough memory\n");
+    if (!memory_.Take(bytes)) return false;
     heldBytes_ = bytes;
     // One zeroed block for all the rows (zeroed canvas): the system hands it over lazily, so a
     // huge logical screen holding a small image costs only the pages that are touched.
     auto** table = static_cast<std::uint8_t**>(std::calloc(rows == 0 ? 1 : rows, sizeof(std::uint8_t*)));
-    if (table == nullptr) ERROR("Not enough memory\n");
+    if (table == nullptr) return false;
     BitPlane = table;
     cells_ = static_cast<std::uint8_t*>(std::calloc(rows == 0 ? 1 : rows, rowBytes));
-    if (cells_ == nullptr) ERROR("Not enough memory\n");  // canvas refused
+    if (cells_ == nullptr) return false;  // canvas refused
     for (std::size_t r = 0; r < rows; ++r) table[r] = cells_ + r * rowBytes;
     width = gdesc.gd_Width;
     height = gdesc.gd_Height;
+    return true;
 }
 
 void Canvas::Image(const ImageDesc& desc, const RGB*) {

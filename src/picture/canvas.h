@@ -17,8 +17,9 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    // The rows of the logical screen; "Not enough memory" (ERROR) when they cannot be had.
-    void Allocate(const GIFdescriptor& gdesc);
+    // The rows of the logical screen; false when they cannot be had (no memory: the caller
+    // says so).
+    bool Allocate(const GIFdescriptor& gdesc);
 
     std::uint8_t** BitPlane = nullptr;  // gd_Height row pointers, into one zeroed block
     std::uint16_t width = 0;            // gd_Width

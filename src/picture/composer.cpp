@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../base/fatal.h"
 
 Composer::~Composer() {
     Release(current_);
@@ -13,11 +12,7 @@ Composer::~Composer() {
     memory_.Release(screen_, std::uint64_t{width_} * height_ * sizeof(ScreenPixel));
 }
 
-void Composer::Allocate(const GIFdescriptor& gdesc) {
-    if (!TryAllocate(gdesc)) ERROR("Not enough memory\n");
-}
-
-bool Composer::TryAllocate(const GIFdescriptor& gdesc) {
+bool Composer::Allocate(const GIFdescriptor& gdesc) {
     width_ = gdesc.gd_Width;
     height_ = gdesc.gd_Height;
     screen_ = static_cast<ScreenPixel*>(memory_.Allocate(std::uint64_t{width_} * height_ * sizeof(ScreenPixel)));
@@ -127,7 +122,6 @@ void Composer::Start() {
         current_.count = std::uint64_t{place_.width} * place_.height;
         current_.pixels = static_cast<ScreenPixel*>(memory_.Allocate(current_.count * sizeof(ScreenPixel)));
         if (current_.pixels == nullptr) {
-            if (endsOnRefusal) ERROR("Not enough memory\n");
             current_ = Saved{};
             refused_ = true;  // kept rectangle refused: the image draws nothing
             return;

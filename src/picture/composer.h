@@ -25,19 +25,14 @@ public:
     // false: the screen is composed in colours from the first image on, never in one table
     // (an animation's saved points keep the screen in colours).
     bool oneTable = true;
-    // false: where the rectangle an image of disposal 3 keeps cannot be had, the image draws
-    // nothing and Refused() says so, rather than the program ending with "Not enough memory".
-    bool endsOnRefusal = true;
 
     ~Composer() override;
     Composer(const Composer&) = delete;
     Composer& operator=(const Composer&) = delete;
 
-    // The screen for gd_Width by gd_Height, all transparent; "Not enough memory" (ERROR) when
-    // it would not fit in the machine's memory.
-    void Allocate(const GIFdescriptor& gdesc);
-    // The same, answering false when the screen cannot be had.
-    bool TryAllocate(const GIFdescriptor& gdesc);
+    // The screen for gd_Width by gd_Height, all transparent; false when it cannot be had (no
+    // memory: the caller says so).
+    bool Allocate(const GIFdescriptor& gdesc);
 
     // Before an image is decoded: the previous image's disposal is carried out, and the image
     // takes the graphic control read for it.
@@ -60,7 +55,8 @@ public:
     // Turns the screen in one table into colours; nothing when it is in colours already.
     void ScreenToColours();
     bool InOneTable() const { return one_.on; }
-    // Whether the image composed last was refused the rectangle it keeps (see endsOnRefusal).
+    // Whether the image composed last was refused the rectangle it keeps (an image of disposal
+    // 3): it then draws nothing, and the caller says so.
     bool Refused() const { return refused_; }
     const ScreenPixel* Screen() const { return screen_; }
 

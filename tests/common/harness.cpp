@@ -13,9 +13,9 @@ void Harness::NewCanvas(std::uint16_t width, std::uint16_t height) {
     canvas->Allocate(head.gdesc);
 }
 
-std::uint16_t Harness::DoImage(std::FILE* fh, RowSink* rows) {
+std::uint16_t Harness::DoImage(ByteStream* fh, RowSink* rows) {
     RowSink& sink = rows != nullptr ? *rows : *canvas;
-    return Answer(decoder->DoImage(fh, head.gdesc, head.GlobalColourTable, sink, report));
+    return Answer(decoder->DoImage(*fh, head.gdesc, head.GlobalColourTable, sink, report));
 }
 
 std::size_t ReadScreen(const std::uint8_t* data, std::size_t size, StreamHead& head) {
@@ -33,30 +33,28 @@ std::size_t ReadScreen(const std::uint8_t* data, std::size_t size, StreamHead& h
         std::memcpy(head.GlobalColourTable, data + at, 3 * colours);
         return at + 3 * colours;
     }
-    ReadGlobalColours(nullptr, gdesc, head.GlobalColourTable);  // the internal greys: nothing is read
+    ByteStream none(nullptr, 0);
+    ReadGlobalColours(none, gdesc, head.GlobalColourTable);  // the internal greys: nothing is read
     return at;
 }
 
 namespace {
-std::uint16_t FastDecoder(Harness& h, std::FILE* fh, RowSink* rows) { return h.DoImage(fh, rows); }
+std::uint16_t FastDecoder(Harness& h, ByteStream* fh, RowSink* rows) { return h.DoImage(fh, rows); }
 }  // namespace
 
 int DecodeGifBytes(Harness& h, const std::uint8_t* data, std::size_t size, RowSink* rows, ImageDecoder decode) {
-    const std::uint16_t longest = h.decoder->longestString;  // the caller's choice survives the fresh decoder
-    h.decoder = std::make_unique<Decoder>();
-    h.decoder->longestString = longest;
+    const Quirks quirks = h.decoder->quirks;  // the caller's choice survives the fresh decoder
+    h.decoder = std::make_unique<Decoder>(quirks);
     h.head = StreamHead{};
     const std::size_t at = ReadScreen(data, size, h.head);
     if (at == 0) return -1;
     h.NewCanvas(h.head.gdesc.gd_Width, h.head.gdesc.gd_Height);
-    std::FILE* fh = fmemopen(const_cast<std::uint8_t*>(data + at), size - at, "rb");
-    if (fh == nullptr) return -1;
+    ByteStream bytes(data + at, size - at);
     int images = 0;
-    for (int c = std::fgetc(fh); c == ','; c = std::fgetc(fh)) {
+    for (int c = bytes.Byte(); c == ','; c = bytes.Byte()) {
         ++images;
-        if ((decode != nullptr ? decode : FastDecoder)(h, fh, rows) != 0) break;
+        if ((decode != nullptr ? decode : FastDecoder)(h, &bytes, rows) != 0) break;
     }
-    std::fclose(fh);
     return images;
 }
 

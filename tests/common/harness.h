@@ -8,11 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "gif/image.h"
+#include "gif/stream.h"
 #include "picture/canvas.h"
 #include "picture/memory.h"
 #include "reader.h"
 #include "report.h"
+
+// The start of a stream: its screen and global colour table.
+struct StreamHead {
+    GIFdescriptor gdesc{};
+    RGB GlobalColourTable[MaxColours]{};
+};
 
 struct Harness {
     StreamHead head;  // gdesc and GlobalColourTable
@@ -27,7 +33,7 @@ struct Harness {
     // Decodes one image block after its separator onto the canvas, or to rows when given,
     // printing what the program prints; answers the block loop's stop flag (a fatal end throws
     // ProgramEnd after its message, as ERROR does).
-    std::uint16_t DoImage(std::FILE* fh, RowSink* rows = nullptr);
+    std::uint16_t DoImage(ByteStream* fh, RowSink* rows = nullptr);
 };
 
 // What a decoder leaves after a stream, for comparing two decoders: its Prefix and Suffix
@@ -50,6 +56,6 @@ std::size_t ReadScreen(const std::uint8_t* data, std::size_t size, StreamHead& h
 // with decode (the fast decoder when null). The decoder's longest string is kept as the caller
 // set it, and rows, when given, receives the rows in place of the canvas. Answers the number
 // of images decoded, or -1 when the head is short. The report goes to standard output.
-using ImageDecoder = std::uint16_t (*)(Harness& h, std::FILE* fh, RowSink* rows);
+using ImageDecoder = std::uint16_t (*)(Harness& h, ByteStream* fh, RowSink* rows);
 int DecodeGifBytes(Harness& h, const std::uint8_t* data, std::size_t size, RowSink* rows = nullptr,
                    ImageDecoder decode = nullptr);

@@ -144,7 +144,7 @@ void DecodeStream(Harness& h, bool reference, const std::uint8_t* data, std::siz
 
 Outcome Run(Harness& h, bool reference, const std::uint8_t* data, std::size_t size) {
     Outcome o;
-    if (anyLength) h.decoder->longestString = 0;
+    if (anyLength) h.decoder->quirks.longestString = 0;
     current = &o;
     std::fflush(stdout);
     report = open_memstream(&reportText, &reportSize);

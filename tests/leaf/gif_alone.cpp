@@ -5,8 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "gif/header.h"
-#include "gif/image.h"
+#include "gif/stream.h"
 
 namespace {
 
@@ -52,25 +51,31 @@ int main(int argc, char** argv) {
     if (argc != 3) return 2;
     std::FILE* fh = std::fopen(argv[1], "rb");
     if (fh == nullptr) return 2;
+    // The file pulled a block at a time, through the decoder's one public header.
+    ByteStream bytes(fh);
     char sig[7];
-    GIFdescriptor gdesc{};
-    static RGB GlobalColourTable[MaxColours];
-    if (!ReadSignature(fh, sig) || !ReadScreenDescriptor(fh, gdesc) || !ReadGlobalColours(fh, gdesc, GlobalColourTable)) {
+    GifStream stream(bytes, ClassicQuirks);
+    if (!ReadSignature(bytes, sig) || stream.ReadHead() != GifEnd::EndCode) {
         std::fprintf(stderr, "the head of %s could not be read\n", argv[1]);
         return 1;
     }
-    static Decoder decoder;  // (large: its tables)
+    const GIFdescriptor& gdesc = stream.gdesc;
     Rows rows(gdesc);
     Counted report;
     int images = 0;
-    for (int c = std::fgetc(fh); c == ','; c = std::fgetc(fh)) {
+    GifFrame frame;
+    while (stream.NextFrame(frame)) {
         ++images;
-        if (decoder.DoImage(fh, gdesc, GlobalColourTable, rows, report) != ImageEnd::EndCode) {
+        if (stream.DecodeFrame(frame, rows, report) != GifEnd::EndCode) {
             std::fprintf(stderr, "image %d did not end at its end code\n", images);
             return 1;
         }
     }
     std::fclose(fh);
+    if (stream.End() != GifEnd::Trailer) {
+        std::fprintf(stderr, "the stream did not end at its trailer: %s\n", WordsOf(stream.End()).status);
+        return 1;
+    }
     std::ifstream dump(argv[2], std::ios::binary);
     const std::vector<std::uint8_t> want{std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>()};
     if (images != 1 || report.lines != 2 || rows.Pixels() != want) {

@@ -28,18 +28,18 @@ struct Reference {
     const ImageDesc* idesc = nullptr;
     const Canvas* canvas = nullptr;
 
-    std::int16_t RefReadCode(std::FILE* fh);
+    std::int16_t RefReadCode(ByteStream* fh);
     void RefAddPixel(std::uint8_t index);
 };
 
-std::int16_t Reference::RefReadCode(std::FILE* fh) {
+std::int16_t Reference::RefReadCode(ByteStream* fh) {
     if (RefEnded != 0) return EOFCode;
     std::int16_t temp = 0;
     const std::uint16_t DstMasked = static_cast<std::uint16_t>(1U << CodeSize);
     for (std::uint16_t mask = 1; mask != DstMasked; mask = static_cast<std::uint16_t>(mask << 1)) {
         if (RefMask == 0) {
             if (RefPointer == RefCount) {
-                const int size = std::fgetc(fh);
+                const int size = fh->Byte();
                 if (size == EOF) {
                     std::printf("\nI/O Error during decompression.\n");
                     RefError = 1;
@@ -49,7 +49,7 @@ std::int16_t Reference::RefReadCode(std::FILE* fh) {
                     RefEnded = 1;
                     return EOFCode;
                 }
-                if (std::fread(RefData, 1, static_cast<std::size_t>(size), fh) < static_cast<std::size_t>(size)) {
+                if (!fh->Read(RefData, static_cast<std::size_t>(size))) {
                     std::printf("\nI/O Error during decompression.\n");
                     RefError = 1;
                     return EOFCode;
@@ -87,7 +87,7 @@ void Reference::RefAddPixel(std::uint8_t index) {
     }
 }
 
-std::uint16_t DoImage(Reference& r, Decoder& d, std::FILE* fh, const GIFdescriptor& gdesc,
+std::uint16_t DoImage(Reference& r, Decoder& d, ByteStream* fh, const GIFdescriptor& gdesc,
                       const RGB* GlobalColourTable) {
     ImageDesc& idesc = d.idesc;
     RGB* const LocalColourTable = d.LocalColourTable;
@@ -99,7 +99,7 @@ std::uint16_t DoImage(Reference& r, Decoder& d, std::FILE* fh, const GIFdescript
     std::printf("Image #%ld encountered.\n", static_cast<long>(d.ImageNumber));
     ++d.ImageNumber;
     std::uint8_t raw[9];
-    if (std::fread(raw, 1, 9, fh) < 9) ERROR("Error reading image descriptor.\n");
+    if (!fh->Read(raw, 9)) ERROR("Error reading image descriptor.\n");
     idesc.id_Left = static_cast<std::uint16_t>(raw[0] | raw[1] << 8);
     idesc.id_Top = static_cast<std::uint16_t>(raw[2] | raw[3] << 8);
     idesc.id_Width = static_cast<std::uint16_t>(raw[4] | raw[5] << 8);
@@ -115,7 +115,7 @@ std::uint16_t DoImage(Reference& r, Decoder& d, std::FILE* fh, const GIFdescript
         colours = static_cast<std::int16_t>(1 << ((idesc.id_Info & 7) + 1));
         std::printf("Local colour map contains %d entries.\n", int{colours});
         for (std::int16_t index = 0; index < colours; ++index) {
-            if (std::fread(&LocalColourTable[index], 1, 3, fh) < 3) ERROR("......Error reading local colour\n");
+            if (!fh->Read(&LocalColourTable[index], 3)) ERROR("......Error reading local colour\n");
         }
     } else {
         colours = static_cast<std::int16_t>(1 << ((gdesc.gd_ColInfo & 7) + 1));
@@ -124,7 +124,7 @@ std::uint16_t DoImage(Reference& r, Decoder& d, std::FILE* fh, const GIFdescript
     r.Ypos = 0;
     r.Xpos = 0;
 
-    const int size = std::fgetc(fh);
+    const int size = fh->Byte();
     if (size == EOF) ERROR("\n......I/O Error during decompression.\n");
     if (size > 11) {
         std::printf("\nCorrupt GIF file (code size)\n");
@@ -150,7 +150,7 @@ std::uint16_t DoImage(Reference& r, Decoder& d, std::FILE* fh, const GIFdescript
     std::int16_t OldCode = 0;
     std::uint8_t FinChar = 0;
     // the stack holds every pixel of a string but its first
-    const int longest = d.longestString == 0 || d.longestString > 4096 ? 4096 : d.longestString;
+    const int longest = d.quirks.longestString == 0 || d.quirks.longestString > 4096 ? 4096 : d.quirks.longestString;
 
     // The data starts as if a clear code had just been read; but a first read that fails ends
     // it at once, as an end code there does.
@@ -216,7 +216,7 @@ std::uint16_t DoImage(Reference& r, Decoder& d, std::FILE* fh, const GIFdescript
         Code = r.RefReadCode(fh);
     }
     if (r.RefEnded != 0) return 0;
-    const int after = std::fgetc(fh);
+    const int after = fh->Byte();
     if (after == EOF) return 1;
     if (after != 0) std::printf("Warning:  Unaligned packet.\n");
     return 0;
@@ -224,7 +224,7 @@ std::uint16_t DoImage(Reference& r, Decoder& d, std::FILE* fh, const GIFdescript
 
 }  // namespace
 
-std::uint16_t ReferenceDoImage(Harness& h, std::FILE* fh, RowSink*) {
+std::uint16_t ReferenceDoImage(Harness& h, ByteStream* fh, RowSink*) {
     auto r = std::make_unique<Reference>();
     r->idesc = &h.decoder->idesc;
     r->canvas = h.canvas.get();

@@ -50,7 +50,7 @@ Outcome RunDecoder(bool reference, const Bytes& gif, Mode mode) {
     Harness h;
     GuardedRows rows(h);
     const bool handed = mode == Mode::Rows || mode == Mode::RowsAnyLength;
-    if (mode == Mode::AnyLength || mode == Mode::RowsAnyLength) h.decoder->longestString = 0;
+    if (mode == Mode::AnyLength || mode == Mode::RowsAnyLength) h.decoder->quirks.longestString = 0;
     o.printed = Printed([&] {
         try {
             o.images = reference ? ReferenceDecodeGifBytes(h, gif.data(), gif.size())

@@ -16,10 +16,10 @@ protected:
         r.report = &report;
     }
     // Reads codes of the given width until count codes have arrived.
-    std::vector<int> Codes(std::FILE* fh, int width, int count) {
+    std::vector<int> Codes(ByteStream* fh, int width, int count) {
         std::vector<int> out;
         r.CodeSize = static_cast<std::uint8_t>(width);
-        for (int i = 0; i < count; ++i) out.push_back(r.ReadCode(fh));
+        for (int i = 0; i < count; ++i) out.push_back(r.ReadCode(*fh));
         return out;
     }
     ::CodeReader r;  // (the report prints each failed read as the program does)
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(CodeReader, NineBitCodeSpansTwoBytes) {
     r.EOFCode = 257;
-    std::FILE* fh = Stream({0x02, 0x00, 0x01, 0x00});
+    ByteStream* fh = Stream({0x02, 0x00, 0x01, 0x00});
     EXPECT_EQ(Codes(fh, 9, 1), (std::vector<int>{256}));
 }
 
@@ -37,11 +37,11 @@ TEST_F(CodeReader, ThreeBitCodesInOneAndInTwoSubBlocks) {
 
     // The second length byte is read only when the third code needs its last bit.
     r.Reset();
-    std::FILE* fh = Stream({0x01, 0x8C, 0x01, 0x0B});
+    ByteStream* fh = Stream({0x01, 0x8C, 0x01, 0x0B});
     EXPECT_EQ(Codes(fh, 3, 2), (std::vector<int>{4, 1}));
-    EXPECT_EQ(std::ftell(fh), 2);
+    EXPECT_EQ(fh->Offset(), 2);
     EXPECT_EQ(Codes(fh, 3, 1), (std::vector<int>{6}));
-    EXPECT_EQ(std::ftell(fh), 4);
+    EXPECT_EQ(fh->Offset(), 4);
     EXPECT_EQ(Codes(fh, 3, 1), (std::vector<int>{5}));
     EXPECT_EQ(r.ReadError, 0);
 }
@@ -49,7 +49,7 @@ TEST_F(CodeReader, ThreeBitCodesInOneAndInTwoSubBlocks) {
 TEST_F(CodeReader, WidthMayChangeBetweenCalls) {
     // 3 bits, then 12 bits, then 5 bits from 0b..._101 / 0xABC / 0b10011.
     const Bytes data = PackCodes({{5, 3}, {0xABC, 12}, {19, 5}});
-    std::FILE* fh = Stream(SubBlocks(data, 1));
+    ByteStream* fh = Stream(SubBlocks(data, 1));
     EXPECT_EQ(Codes(fh, 3, 1)[0], 5);
     EXPECT_EQ(Codes(fh, 12, 1)[0], 0xABC);
     EXPECT_EQ(Codes(fh, 5, 1)[0], 19);
@@ -58,7 +58,7 @@ TEST_F(CodeReader, WidthMayChangeBetweenCalls) {
 TEST_F(CodeReader, FullSubBlockOf255Bytes) {
     Bytes data(255);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i);
-    std::FILE* fh = Stream(SubBlocks(data));
+    ByteStream* fh = Stream(SubBlocks(data));
     std::vector<int> codes = Codes(fh, 8, 255);
     for (int i = 0; i < 255; ++i) ASSERT_EQ(codes[static_cast<std::size_t>(i)], i);
     EXPECT_EQ(r.CompDataCount, 255);
@@ -75,7 +75,7 @@ TEST_F(CodeReader, FailuresAnswerTheEndCodeAndRepeat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         r.Reset();
-        std::FILE* fh = Stream(c.stream);
+        ByteStream* fh = Stream(c.stream);
         int code = 0;
         EXPECT_EQ(Printed([&] { code = Codes(fh, 3, 1)[0]; }), "\nI/O Error during decompression.\n");
         EXPECT_EQ(code, 5);
@@ -87,7 +87,7 @@ TEST_F(CodeReader, FailuresAnswerTheEndCodeAndRepeat) {
 }
 
 TEST_F(CodeReader, EarlyTerminatorEndsTheDataWithoutAMessage) {
-    std::FILE* fh = Stream({0x01, 0x8C, 0x00, 0x42});
+    ByteStream* fh = Stream({0x01, 0x8C, 0x00, 0x42});
     EXPECT_EQ(Codes(fh, 3, 2), (std::vector<int>{4, 1}));
     int code = 0;
     EXPECT_EQ(Printed([&] { code = Codes(fh, 3, 1)[0]; }), "");
@@ -95,7 +95,7 @@ TEST_F(CodeReader, EarlyTerminatorEndsTheDataWithoutAMessage) {
     EXPECT_EQ(r.ReadError, 0);
     // Nothing more is read for this image.
     EXPECT_EQ(Codes(fh, 3, 1)[0], 5);
-    EXPECT_EQ(std::ftell(fh), 3);
+    EXPECT_EQ(fh->Offset(), 3);
 }
 
 }  // namespace

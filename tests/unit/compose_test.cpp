@@ -25,10 +25,12 @@ constexpr Colour Clear{0, 0, 0, 0};
 struct Run {
     PixelMemory memory;
     StreamHead head;
-    std::unique_ptr<Decoder> decoder = std::make_unique<Decoder>();
+    std::unique_ptr<ByteStream> bytes;
+    std::unique_ptr<GifStream> stream;
     std::unique_ptr<Reader> reader;
     Composer* composer = nullptr;  // with --gif89a
     int status = -1;               // 0 once the blocks are read, 1 after a fatal message
+    bool refused = false;          // the canvas, the screen or a kept rectangle could not be had
     std::string printed;
 };
 
@@ -43,16 +45,21 @@ std::unique_ptr<Run> RunOn(const Bytes& bytes, bool gif89a = true, std::uint64_t
                 auto reader = std::make_unique<Gif89aReader>(r->memory);
                 r->composer = &reader->Screen();
                 r->reader = std::move(reader);
-                r->decoder->longestString = 0;
             } else {
                 r->reader = std::make_unique<ClassicReader>(r->memory);
             }
-            r->reader->Allocate(r->head.gdesc);
-            std::FILE* fh = fmemopen(const_cast<std::uint8_t*>(bytes.data() + at), bytes.size() - at, "rb");
+            r->bytes = std::make_unique<ByteStream>(bytes.data(), bytes.size());
+            r->bytes->Skip(6);
+            r->stream = std::make_unique<GifStream>(*r->bytes, gif89a ? EveryGifQuirks : ClassicQuirks);
+            r->stream->ReadHead();
+            if (!r->reader->Allocate(r->head.gdesc)) {
+                r->refused = true;
+                r->status = 1;
+                return;
+            }
             ReportPrinter report;
-            r->reader->ReadBlocks(fh, r->head, *r->decoder, report);
-            std::fclose(fh);
-            r->status = 0;
+            r->refused = r->reader->ReadBlocks(*r->stream, report) == GifEnd::FrameNoMemory;
+            r->status = r->refused ? 1 : 0;
         } catch (const ProgramEnd& e) {
             r->status = e.status;
         }
@@ -319,7 +326,9 @@ TEST(Gif89a, ACutStreamShowsWhatWasDecoded) {
 }
 
 // A canvas above the picture memory's limit is refused as one that cannot be had: the classic canvas,
-// the screen, and the screen together with what an image of disposal 3 keeps beside it.
+// the screen, and the screen together with what an image of disposal 3 keeps beside it. The
+// picture layer answers the refusal (the driver prints "Not enough memory"), and nothing of
+// the refused image is printed after it.
 TEST(Gif89a, CanvasByteLimitRefusesLargerCanvases) {
     const Bytes still = Screen89(1000, 500) + Image(0, 0, 1, 1, {1}) + Trailer;
     const Bytes keeps = Screen89(500, 500) + Control(Dispose(3), 0) + Image(0, 0, 500, 500, {1}) + Trailer;
@@ -346,10 +355,8 @@ TEST(Gif89a, CanvasByteLimitRefusesLargerCanvases) {
         const auto run = RunOn(c.stream, c.gif89a, c.limit);
         EXPECT_EQ(run->status, c.status) << c.what;
         EXPECT_EQ(run->composer != nullptr && run->composer->InOneTable(), c.oneTable) << c.what;
-        const std::string refused = "Not enough memory\n";
-        const std::string& printed = run->printed;
-        const bool ends = printed.size() >= refused.size() && printed.compare(printed.size() - refused.size(), refused.size(), refused) == 0;
-        EXPECT_EQ(ends, c.status == 1) << c.what << ": " << printed;
+        EXPECT_EQ(run->refused, c.status == 1) << c.what;
+        EXPECT_EQ(run->printed.find("Not enough memory"), std::string::npos) << c.what << ": " << run->printed;
     }
 }
 

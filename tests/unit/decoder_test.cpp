@@ -28,7 +28,7 @@ protected:
     }
 
     // Runs the image decoder on the block; answer in result, output returned.
-    std::string Decode(std::FILE* fh) {
+    std::string Decode(ByteStream* fh) {
         return Printed([&] { result = h_.DoImage(fh); });
     }
 
@@ -59,11 +59,11 @@ Codes RunOfZeros(int last) {
 
 TEST_F(Decoder, ClearOneSixEndPlacesThreePixels) {
     Screen(3, 1, 0x01);
-    std::FILE* fh = Stream(ImageBlock(0, 0, 3, 1, 0, {}, 2, {0x02, 0x8C, 0x0B, 0x00}) + Bytes{';'});
+    ByteStream* fh = Stream(ImageBlock(0, 0, 3, 1, 0, {}, 2, {0x02, 0x8C, 0x0B, 0x00}) + Bytes{';'});
     EXPECT_EQ(Decode(fh), "Image #1 encountered.\nXpos from 0 to 2, Ypos from 0 to 0, not interlaced.\n");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(std::fgetc(fh), ';');
+    EXPECT_EQ(fh->Byte(), ';');
     EXPECT_EQ(h_.decoder->ImageNumber, 2U);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Decoder, LocalTableOf256EntriesAndTheEntriesAboveASmallerOne) {
     Bytes big(768);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i / 3);
     const Bytes data = SubBlocks(PackCodes({{4, 3}, {1, 3}, {5, 3}}));
-    std::FILE* fh = Stream(ImageBlock(0, 0, 1, 1, 0x87, big, 2, data) +
+    ByteStream* fh = Stream(ImageBlock(0, 0, 1, 1, 0x87, big, 2, data) +
                            ImageBlock(0, 0, 1, 1, 0x80, {9, 8, 7, 6, 5, 4}, 2, data));
     EXPECT_EQ(Decode(fh), "Image #1 encountered.\nXpos from 0 to 0, Ypos from 0 to 0, not interlaced.\n"
                           "Local colour map contains 256 entries.\n");
@@ -178,11 +178,11 @@ TEST_F(Decoder, CodesAtTheStartAndAfterAClear) {
             Reset();
             Screen(8, 1, 0x01);
             std::memset(h_.canvas->BitPlane[0], 9, 9);
-            std::FILE* fh = Stream(ImageBlock(0, 0, 8, 1, 0, {}, 2, c.data));
+            ByteStream* fh = Stream(ImageBlock(0, 0, 8, 1, 0, {}, 2, c.data));
             const std::string out = Printed([&] { result = reference ? ReferenceDoImage(h_, fh) : h_.DoImage(fh); });
             EXPECT_EQ(out, "Image #1 encountered.\nXpos from 0 to 7, Ypos from 0 to 0, not interlaced.\n" + c.message);
             EXPECT_EQ(result, c.answer);
-            EXPECT_EQ(std::fgetc(fh), c.next);
+            EXPECT_EQ(fh->Byte(), c.next);
             const std::vector<int> want = c.pixels;
             EXPECT_EQ(Row(0, 0, static_cast<int>(want.size())), want);
         }
@@ -257,22 +257,22 @@ TEST_F(Decoder, EndOfTheData) {
         SCOPED_TRACE(c.what);
         Reset();
         Screen(4, 1, 0x01);
-        std::FILE* fh = Stream(ImageBlock(0, 0, 4, 1, 0, {}, c.minCodeSize, c.data));
+        ByteStream* fh = Stream(ImageBlock(0, 0, 4, 1, 0, {}, c.minCodeSize, c.data));
         const std::string out = Decode(fh);
         EXPECT_EQ(out, "Image #1 encountered.\nXpos from 0 to 3, Ypos from 0 to 0, not interlaced.\n" + c.message);
         EXPECT_EQ(result, c.answer);
-        EXPECT_EQ(std::fgetc(fh), c.next);
+        EXPECT_EQ(fh->Byte(), c.next);
         EXPECT_EQ(Row(0, 0, 2), c.pixels);
     }
 }
 
 TEST_F(Decoder, MinimumCodeSizeAbove11IsRefused) {
     Screen(4, 1, 0x01);
-    std::FILE* fh = Stream(ImageBlock(0, 0, 4, 1, 0, {}, 12, {0x01, 0xFF, 0x00}));
+    ByteStream* fh = Stream(ImageBlock(0, 0, 4, 1, 0, {}, 12, {0x01, 0xFF, 0x00}));
     EXPECT_EQ(Decode(fh), "Image #1 encountered.\nXpos from 0 to 3, Ypos from 0 to 0, not interlaced.\n"
                           "\nCorrupt GIF file (code size)\n");
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(std::fgetc(fh), 0x01);  // no data sub-block was read
+    EXPECT_EQ(fh->Byte(), 0x01);  // no data sub-block was read
 
     Reset();
     Screen(4, 1, 0x07);
@@ -309,7 +309,7 @@ TEST_F(Decoder, LoopInTheTablesIsAStringTooLong) {
     for (const int longest : {1026, 0}) {
         SCOPED_TRACE(longest);
         Reset();
-        h_.decoder->longestString = static_cast<std::uint16_t>(longest);
+        h_.decoder->quirks.longestString = static_cast<std::uint16_t>(longest);
         Screen(4, 1, 0x00);  // 2 colours, minimum code size 2: code 3 is expanded through the tables
         h_.decoder->tables.Prefix[3] = 3;
         h_.decoder->tables.Suffix[3] = 1;

@@ -88,7 +88,7 @@ protected:
     }
 
     std::string Decode(const Bytes& block) {
-        std::FILE* fh = Stream(block);
+        ByteStream* fh = Stream(block);
         return Printed([&] { result = h_.DoImage(fh, rows_); });
     }
     Harness h_;
@@ -110,7 +110,7 @@ TEST_F(DecoderSetupTest, LongestStringLimitsTheStringsPlaced) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.longest) + (rows ? " rows" : " canvas"));
             Reset();
-            h_.decoder->longestString = static_cast<std::uint16_t>(c.limit);
+            h_.decoder->quirks.longestString = static_cast<std::uint16_t>(c.limit);
             // Pixels placed: 1 + 2 + ... up to the last string placed.
             const int last = c.placed ? c.longest : c.limit;
             const long placed = 1 + (2L + last) * (last - 1) / 2;

@@ -7,14 +7,11 @@
 #include <list>
 
 
-std::FILE* Stream(const Bytes& bytes) {
+ByteStream* Stream(const Bytes& bytes) {
     static std::list<Bytes> keep;
-    if (bytes.empty()) {
-        std::FILE* fh = std::tmpfile();
-        return fh;
-    }
+    static std::list<ByteStream> streams;
     keep.push_back(bytes);
-    return fmemopen(keep.back().data(), keep.back().size(), "rb");
+    return &streams.emplace_back(keep.back().data(), keep.back().size());
 }
 
 std::string Printed(const std::function<void()>& fn) {

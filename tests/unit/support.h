@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "gif/bytes.h"
+
 using Bytes = std::vector<std::uint8_t>;
 
 // A read-only stream over the bytes (kept alive for the rest of the test program).
-std::FILE* Stream(const Bytes& bytes);
+ByteStream* Stream(const Bytes& bytes);
 
 // Standard output printed while fn runs.
 std::string Printed(const std::function<void()>& fn);
