@@ -1,7 +1,9 @@
 // Decoder benchmark: quibra's image decoder beside giflib's DGifSlurp and stb_image's GIF
-// loader, on the same files held in memory. Prints the median decoded megapixels a second.
-// A small picture is decoded several times in each timed round, so that a round lasts long
-// enough to be timed.
+// loader, on the same files held in memory; then each from the file: the whole program on it
+// (its run in this process: the file opened and read as the program reads it, the report, the
+// decode, the first view drawn and the end of its input), beside giflib and stb_image opening
+// the same file. Prints the median decoded megapixels a second. A small picture is decoded
+// several times in each timed round, so that a round lasts long enough to be timed.
 #include <gif_lib.h>
 #include <malloc.h>
 #include <stb/stb_image.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "harness.h"
 
 namespace {
@@ -58,6 +61,33 @@ double Giflib(const Bytes& b) {
 double Stb(const Bytes& b) {
     int x = 0, y = 0, comp = 0;
     stbi_uc* pixels = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &x, &y, &comp, 0);
+    if (pixels == nullptr) return 0;
+    stbi_image_free(pixels);
+    return 1.0;
+}
+
+// From the file named here: the whole program, and the peers opening the file themselves.
+const char* fileName = nullptr;
+
+double QuibraFile(const Bytes&) {
+    char program[] = "quibra";
+    char* words[] = {program, const_cast<char*>(fileName), nullptr};
+    std::rewind(stdin);  // (its input is /dev/null: the viewer ends at its end, after the first view)
+    return QuibraMain(2, words) == 0 ? 1.0 : 0.0;
+}
+
+double GiflibFile(const Bytes&) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(fileName, &error);
+    if (gif == nullptr) return 0;
+    const bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
+    DGifCloseFile(gif, &error);
+    return ok ? 1.0 : 0.0;
+}
+
+double StbFile(const Bytes&) {
+    int x = 0, y = 0, comp = 0;
+    stbi_uc* pixels = stbi_load(fileName, &x, &y, &comp, 0);
     if (pixels == nullptr) return 0;
     stbi_image_free(pixels);
     return 1.0;
@@ -110,6 +140,7 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     report = fdopen(dup(1), "w");
     if (report == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) return 2;
+    if (std::freopen("/dev/null", "r", stdin) == nullptr) return 2;
     int reps = 9;
     int first = 1;
     if (argc > 3 && std::strcmp(argv[1], "-r") == 0) {
@@ -139,5 +170,28 @@ int main(int argc, char** argv) {
     }
     std::fprintf(report, "fresh pages from the system in all rounds: quibra %ld, giflib %ld, stb_image %ld\n",
                  given[0], given[1], given[2]);
+
+    std::fprintf(report, "\nfrom the file: the whole program (first view at 79 x 24 included) beside the peers\n");
+    std::fprintf(report, "%-16s %10s %10s %10s %12s %10s\n", "file", "quibra", "giflib", "stb_image",
+                 "vs giflib", "vs stb");
+    std::fprintf(report, "%-16s %10s %10s %10s %12s %10s\n", "", "MP/s", "MP/s", "MP/s", "", "");
+    for (int i = first; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        const Bytes bytes(std::istreambuf_iterator<char>(in), {});
+        const double pixels = double(bytes[6] | bytes[7] << 8) * double(bytes[8] | bytes[9] << 8) / 1e6;
+        const int repeat = std::max(1, static_cast<int>(4.0 / pixels));
+        fileName = argv[i];
+        const std::vector<double> m = MedianSeconds({QuibraFile, GiflibFile, StbFile}, bytes, reps, repeat, given);
+        const double q = m[0], g = m[1], s = m[2];
+        std::string name = argv[i];
+        name = name.substr(name.find_last_of('/') + 1);
+        if (q < 0) {
+            std::fprintf(report, "%s: the program did not read it\n", name.c_str());
+            return 1;
+        }
+        std::fprintf(report, "%-16s %10.1f %10.1f %10.1f %11.2fx %9.2fx\n", name.c_str(), pixels / q, pixels / g,
+                     pixels / s, g / q, s / q);
+        std::fflush(report);
+    }
     return 0;
 }

@@ -37,6 +37,12 @@ std::size_t FirstImage(const Bytes& gif) {
     return at;
 }
 
+// The start of a stream: its screen and global colour table.
+struct StreamHead {
+    GIFdescriptor gdesc{};
+    RGB GlobalColourTable[MaxColours]{};
+};
+
 // Reads the screen descriptor and the global table of a GIF held in memory.
 StreamHead TakeScreen(const Bytes& gif) {
     StreamHead head;
@@ -55,27 +61,26 @@ StreamHead TakeScreen(const Bytes& gif) {
 // how many there were.
 double DecodeOnce(const Bytes& gif, std::size_t at, const StreamHead& head, Decoder& decoder, Canvas* canvas,
                   Composer* composer, int& frames) {
-    std::FILE* fh = fmemopen(const_cast<std::uint8_t*>(gif.data() + at), gif.size() - at, "rb");
+    ByteStream bytes(gif.data() + at, gif.size() - at);
+    ByteStream* const fh = &bytes;
     ReportPrinter report;
     GraphicControl next;
     frames = 0;
     const auto start = Clock::now();
     for (int c = fh->Byte(); c == ',' || c == 0x21; c = fh->Byte()) {
         if (c == 0x21) {
-            if (composer == nullptr || !SkipExtension(fh, next)) break;
+            if (composer == nullptr || !SkipExtension(*fh, next)) break;
             continue;
         }
         if (composer != nullptr) composer->BeforeImage(next);
         next = GraphicControl{};
         RowSink& rows = canvas != nullptr ? static_cast<RowSink&>(*canvas) : *composer;
-        const GifEnd end = decoder.DoImage(fh, head.gdesc, head.GlobalColourTable, rows, report);
+        const GifEnd end = decoder.DoImage(*fh, head.gdesc, head.GlobalColourTable, rows, report);
         if (composer != nullptr) composer->AfterImage();
         ++frames;
         if (end != GifEnd::EndCode) break;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::fclose(fh);
-    return seconds;
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 double Median(std::vector<double> v) {
@@ -115,14 +120,13 @@ void ComposeSpeed(std::FILE* report, const char* path) {
     Canvas canvas(memory);
     canvas.Allocate(head.gdesc);
     auto decoder = std::make_unique<Decoder>();
-    std::FILE* fh = fmemopen(const_cast<std::uint8_t*>(gif.data() + 13), gif.size() - 13, "rb");
-    std::fseek(fh, (gif[10] & ColourTableFlag) != 0 ? 3 * ColourCount(gif[10]) : 0, SEEK_SET);
+    ByteStream bytes(gif.data() + 13, gif.size() - 13);
+    bytes.Skip((gif[10] & ColourTableFlag) != 0 ? 3 * static_cast<std::size_t>(ColourCount(gif[10])) : 0);
     GraphicControl control;
-    for (int c = fh->Byte(); c == 0x21 && SkipExtension(fh, control); c = fh->Byte()) {
+    for (int c = bytes.Byte(); c == 0x21 && SkipExtension(bytes, control); c = bytes.Byte()) {
     }
     ReportPrinter printer;
-    decoder->DoImage(fh, head.gdesc, head.GlobalColourTable, canvas, printer);  // (its introducer was read last)
-    std::fclose(fh);
+    decoder->DoImage(bytes, head.gdesc, head.GlobalColourTable, canvas, printer);  // (its introducer was read last)
     std::vector<double> opaque, transparent;
     for (int round = 0; round < 7; ++round) {
         for (const bool t : {false, true}) {

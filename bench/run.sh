@@ -1,6 +1,7 @@
 #!/bin/sh
-# The benchmarks: decoders on the pictures of make_inputs.sh, then whole processes, the pixel
-# encoders, then the picture quality of quibra --modern beside its peers. run.sh BUILD_DIR
+# The benchmarks: decoders on the pictures of make_inputs.sh (in memory, then the whole program
+# on each file), then whole processes, the time to the first frame of a long animation, the
+# pixel encoders, then the picture quality of quibra --modern beside its peers. run.sh BUILD_DIR
 # With BENCH_BASELINE=<commit> in the environment, the program of that commit is built too, and
 # the whole-process times of both are printed side by side.
 set -eu
@@ -55,6 +56,9 @@ echo
 "$here/formats.sh" "$build"
 echo
 "$build/bench/bench_animation"
+echo
+# shellcheck disable=SC2086
+python3 "$here/first_frame.py" "$build/quibra" "$build/inputs" $baseline
 echo
 echo "the peak memory of a whole animation played in order and stepped back through"
 "$build/bench/bench_animation_walk" 1000 1920 1080 64

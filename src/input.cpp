@@ -26,7 +26,7 @@ bool MappedFile::Map(int fd) {
         return false;
     }
     if (status.st_size <= 0) return true;
-    void* mapped = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    void* mapped = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (mapped == MAP_FAILED) return false;
     data_ = static_cast<std::uint8_t*>(mapped);
     size_ = static_cast<std::size_t>(status.st_size);

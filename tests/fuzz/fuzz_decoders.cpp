@@ -39,7 +39,6 @@ struct Outcome {
 
 // The stream the decoder reads and the report it writes, kept where a fatal exit's jump
 // back can still close them.
-std::FILE* input;
 std::FILE* report;
 std::FILE* realStdout;
 char* reportText;
@@ -131,12 +130,10 @@ void DecodeStream(Harness& h, bool reference, const std::uint8_t* data, std::siz
     if (!anySize && CanvasCellCount(h.head.gdesc) > LargeScreenCells) return;
     h.NewCanvas(h.head.gdesc.gd_Width, h.head.gdesc.gd_Height);
     current->canvas = true;
-    if (at == size) return;  // fmemopen refuses an empty buffer
-    input = fmemopen(const_cast<std::uint8_t*>(data + at), size - at, "rb");
-    if (input == nullptr) std::abort();
+    ByteStream input(data + at, size - at);
     PlacedRows rows(h);
-    for (int c = std::fgetc(input); c == ','; c = std::fgetc(input)) {
-        const std::uint16_t answer = reference ? ReferenceDoImage(h, input) : h.DoImage(input, byRows ? &rows : nullptr);
+    for (int c = input.Byte(); c == ','; c = input.Byte()) {
+        const std::uint16_t answer = reference ? ReferenceDoImage(h, &input) : h.DoImage(&input, byRows ? &rows : nullptr);
         current->answers.push_back(answer);
         if (answer != 0) break;
     }
@@ -160,8 +157,6 @@ Outcome Run(Harness& h, bool reference, const std::uint8_t* data, std::size_t si
     o.printed.assign(reportText, reportSize);
     std::free(reportText);
     reportText = nullptr;
-    if (input != nullptr) std::fclose(input);
-    input = nullptr;
 
     const GIFdescriptor& gdesc = h.head.gdesc;
     o.width = gdesc.gd_Width;
