@@ -7,7 +7,8 @@ quality bench reads screens), and each screen is judged by the colour of its pic
 status line: the frames come in order, the last one stays, "," and "." step back and on
 (paused), space plays again from the first frame and pauses, and q leaves the terminal's
 settings as they were. The file cut short inside its last frame plays the frames before it,
-and the status line says why they end there.
+and the status line says why they end there. A named pipe given by name plays as a file does,
+its bytes read once (pipe named as a file).
 """
 import os
 import select
@@ -17,6 +18,7 @@ import sys
 import tempfile
 import termios
 import fcntl
+import threading
 import time
 
 import pyte
@@ -130,6 +132,26 @@ def cut_short(program, work):
         leave(t)
 
 
+def named_pipe(program, work):
+    """The file's bytes through a named pipe (pipe named as a file): read once, they play,
+    frame 1 first, as the file does."""
+    data = open(os.path.join(DATA, "three-colours.gif"), "rb").read()
+    fifo = os.path.join(work, "pipe.gif")
+    os.mkfifo(fifo)
+
+    def write():
+        with open(fifo, "wb") as f:  # (waits for the program to open it)
+            f.write(data)
+
+    writer = threading.Thread(target=write, daemon=True)
+    writer.start()
+    with Terminal(program, fifo) as t:
+        t.until("frame 1 of 3 from the pipe", lambda f, s: f == 1 and s.startswith("frame 1/3"))
+        t.until("frame 3 of 3 from the pipe", lambda f, s: f == 3 and s.startswith("frame 3/3"))
+        leave(t)
+    writer.join(WAIT)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     with Terminal(program, os.path.join(DATA, "three-colours.gif")) as t:
@@ -165,6 +187,7 @@ def main():
         leave(t)
     with tempfile.TemporaryDirectory() as work:
         cut_short(program, work)
+        named_pipe(program, work)
     print("passed")
 
 

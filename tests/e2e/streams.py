@@ -52,6 +52,9 @@ CASES_TABLE = [
     ("closed-input", ["input.gif"], "selfcmd.gif", "closed", "file", False, 0, b"",
      SELFCMD_REPORT + PROMPT + b"End of GIF session\n", None),
     ("closed-input-and-output", ["input.gif"], "selfcmd.gif", "closed", "closed", False, 1, BAD, None, None),
+    # the name - on a closed standard input says so, not that it is empty (standard input closed)
+    ("closed-input-named-by-dash", ["--modern", "-"], None, "closed", "file", False, 1,
+     b"quibra: standard input is closed\n", b"Open error\n", None),
     # the captures hold the pictures alone, never the program's other output
     ("closed-output-captures", ["input.gif"], "w95.gif", b"c\nic\nq\n", "closed", False, 1, BAD, None,
      read(os.path.join(CASES, "two-captures", "quibras"))),

@@ -204,6 +204,22 @@ TEST_F(Decoder, PixelValuesLieBelowBothTheColourCountAndTheClearCode) {
     EXPECT_EQ(Row(0, 0, 3), (std::vector<int>{1, 1, 0}));
 }
 
+// Stale tables are one of the stream's quirks: without it each image starts from empty tables,
+// and code 3 (2 colours, minimum code size 2) walks the zeros they hold, not the entry an
+// earlier image left.
+TEST_F(Decoder, WithoutStaleTablesAnImageStartsFromEmptyTables) {
+    for (const bool stale : {true, false}) {
+        SCOPED_TRACE(stale);
+        Reset();
+        h_.decoder->quirks.staleTables = stale;
+        Screen(4, 1, 0x00);
+        h_.decoder->tables.Prefix[3] = 1;
+        h_.decoder->tables.Suffix[3] = 0;
+        Decode(Stream(ImageBlock(0, 0, 4, 1, 0, {}, 2, SubBlocks(PackCodes({{4, 3}, {1, 3}, {3, 3}, {5, 3}})))));
+        EXPECT_EQ(Row(0, 0, 3), stale ? (std::vector<int>{1, 1, 0}) : (std::vector<int>{1, 0, 0}));
+    }
+}
+
 TEST_F(Decoder, StackLimitAllowsStringsOf1026PixelsAndRefuses1027) {
     // Pixels placed: 1 + 2 + ... + 1026 for codes up to 1030.
     const int placed = 1 + (2 + 1026) * 1025 / 2;
