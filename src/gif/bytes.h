@@ -35,6 +35,13 @@ public:
     }
     // Passes over count bytes; false when the stream ends first.
     bool Skip(std::size_t count);
+    // The next count bytes where they lie in memory at hand already (and stay there until the
+    // stream next reads a block), or null; nothing is taken.
+    const std::uint8_t* Ahead(std::size_t count) const {
+        return count <= static_cast<std::size_t>(end_ - at_) ? at_ : nullptr;
+    }
+    // Takes count bytes that Ahead answered.
+    void Pass(std::size_t count) { at_ += count; }
 
     // Bytes taken from the start of the stream.
     std::uint64_t Offset() const { return before_ + static_cast<std::uint64_t>(at_ - begin_); }

@@ -8,6 +8,7 @@ void CodeReader::Reset() {
     DataEnded = 0;
     CompDataCount = 0;
     CompDataPointer = 0;
+    Data = CompData;
 }
 
 bool CodeReader::NextSubBlock(ByteStream& bytes) {
@@ -22,7 +23,16 @@ bool CodeReader::NextSubBlock(ByteStream& bytes) {
         DataEnded = 1;
         return false;
     }
-    if (!bytes.Read(CompData, static_cast<std::size_t>(size))) {  // read failure
+    const std::size_t count = static_cast<std::size_t>(size);
+    if (const std::uint8_t* ahead = bytes.Ahead(count + SubBlockSlack); ahead != nullptr) {
+        Data = ahead;  // (read where it lies: the bytes after it stand for the slack)
+        bytes.Pass(count);
+        CompDataCount = static_cast<std::int16_t>(size);
+        CompDataPointer = 0;
+        return true;
+    }
+    Data = CompData;
+    if (!bytes.Read(CompData, count)) {  // read failure
         if (report != nullptr) report->ReadFailed();
         ReadError = 1;
         return false;

@@ -15,7 +15,14 @@ inline constexpr int SubBlockSlack = 8;
 
 // The reader's place in the bit stream of one image, and the code width the decoder sets.
 struct CodeReader {
-    std::uint8_t CompData[SubBlockSize + SubBlockSlack]{};  // the sub-block's bytes
+    CodeReader() = default;
+    CodeReader(const CodeReader&) = delete;  // (Data may point into CompData)
+    CodeReader& operator=(const CodeReader&) = delete;
+
+    std::uint8_t CompData[SubBlockSize + SubBlockSlack]{};  // the sub-block's bytes, where they are copied
+    // The sub-block's bytes: where the stream holds them in memory with the slack after them
+    // (a span, or the block a file was read in), read there; else copied into CompData.
+    const std::uint8_t* Data = CompData;
     std::int16_t CompDataCount = 0;
     std::int16_t CompDataPointer = 0;
     std::uint64_t ByteBuf = 0;  // bits taken from the sub-block but not yet used, next bit lowest
@@ -29,7 +36,7 @@ struct CodeReader {
     // Resets the place before the first code of an image.
     void Reset();
 
-    // Reads the next sub-block into CompData. False when the code must end instead (a failed
+    // Reads the next sub-block (Data). False when the code must end instead (a failed
     // read, reported, or an early block terminator).
     bool NextSubBlock(ByteStream& bytes);
 
@@ -56,7 +63,7 @@ struct CodeCursor {
         r.CompDataPointer = static_cast<std::int16_t>(pointer);
     }
 
-    // The place of the next unused bit in CompData: the bits held are the last ones taken
+    // The place of the next unused bit in Data: the bits held are the last ones taken
     // from it, since those of an earlier sub-block are used up before a new one is read.
     std::uint32_t Place() const { return pointer * 8 - have; }
 
@@ -65,7 +72,7 @@ struct CodeCursor {
         const std::uint32_t byte = place >> 3;
         const unsigned offset = place & 7;
         if (offset == 0) return CodeCursor{0, 0, byte};
-        return CodeCursor{static_cast<std::uint64_t>(r.CompData[byte] >> offset), 8 - offset, byte + 1};
+        return CodeCursor{static_cast<std::uint64_t>(r.Data[byte] >> offset), 8 - offset, byte + 1};
     }
 
     // The next code of the given width (mask = (1 << width) - 1), or EOFCode after a failed
@@ -80,7 +87,7 @@ struct CodeCursor {
                 // the bits held still land at their own places, so taking them again later
                 // changes nothing.
                 std::uint64_t eight;
-                std::memcpy(&eight, r.CompData + pointer, 8);
+                std::memcpy(&eight, r.Data + pointer, 8);
                 bits |= eight << have;
                 const unsigned take = (63 - have) >> 3;
                 pointer += take;
@@ -96,7 +103,7 @@ struct CodeCursor {
                         }
                         pointer = 0;
                     }
-                    bits |= static_cast<std::uint64_t>(r.CompData[pointer++]) << have;
+                    bits |= static_cast<std::uint64_t>(r.Data[pointer++]) << have;
                     have += 8;
                 }
             }

@@ -16,7 +16,7 @@ struct Carry {
 };
 
 // Eight bytes of the sub-block from place's byte, next bit lowest: the bits of the codes that
-// start at place (the slack after the sub-block keeps the load inside CompData).
+// start at place (the slack after the sub-block keeps the load inside its bytes).
 inline std::uint64_t BitsAt(const std::uint8_t* data, std::uint32_t place) {
     const std::uint8_t* const at = data + (place >> 3);
     std::uint64_t eight = 0;
@@ -213,7 +213,7 @@ struct FastSteps {
 // first code that is not such a code, still to be placed. A function of its own, so that
 // what it carries stays in registers. The codes are taken by their place in the sub-block,
 // each with one load of the eight bytes from its first (the slack after the sub-block keeps the
-// load inside CompData), so that taking one does not wait for the one before. A code that may
+// load inside its bytes), so that taking one does not wait for the one before. A code that may
 // run past the sub-block in hand goes through the code reader.
 std::uint32_t FastRun(ByteStream& bytes, ImageWork& work, Carry& carry, RasterCursor& raster, std::uint32_t first,
                       std::size_t longest) {
@@ -240,7 +240,7 @@ std::uint32_t FastRun(ByteStream& bytes, ImageWork& work, Carry& carry, RasterCu
     for (;;) {
         if (oldLength - 1U < ShortPixels && table.length[code] - 1U < ShortPixels && out < chunkRoom) {
             ShortCarry run{out, oldCode, place, finChar, oldLength, code};
-            codes = ShortRun(work.tables, table, reader.CompData, run, codes, chunkRoom, end);
+            codes = ShortRun(work.tables, table, reader.Data, run, codes, chunkRoom, end);
             out = run.out;
             moved = moved || run.place != place;
             place = run.place;
@@ -259,7 +259,7 @@ std::uint32_t FastRun(ByteStream& bytes, ImageWork& work, Carry& carry, RasterCu
             end = Unsigned16(reader.CompDataCount) * 8U;
             continue;
         }
-        code = static_cast<std::uint32_t>(BitsAt(reader.CompData, place)) & codes.mask;
+        code = static_cast<std::uint32_t>(BitsAt(reader.Data, place)) & codes.mask;
         place += width;
     }
     if (moved) CodeCursor::At(reader, place).Store(reader);
