@@ -5,6 +5,7 @@ Makes a stream of 1000 frames (one 256 x 144 picture from ImageMagick, its image
 with a graphic control before each, by this script), then runs quibra --gif89a --keys on it in
 a pseudo-terminal, where its frames play, and times the start of the run to the status line of
 the first view, best of several runs; and the run's peak resident memory beside the file's size.
+Then the same with the file on standard input (the name -), whose bytes the program holds.
 """
 import os
 import pty
@@ -45,11 +46,14 @@ def make_fixture(folder):
     return path
 
 
-def first_view(program, gif):
-    """Seconds from the start to the first view's status line, and the peak memory in KiB."""
+def first_view(program, gif, piped):
+    """Seconds from the start to the first view's status line, and the peak memory in KiB; the
+    file named, or (piped) on standard input, keys then coming from the terminal."""
     pid, fd = pty.fork()
     if pid == 0:
-        os.execv(program, [program, "--gif89a", "--keys", gif])
+        if piped:
+            os.dup2(os.open(gif, os.O_RDONLY), 0)
+        os.execv(program, [program, "--gif89a", "--keys", "-" if piped else gif])
     start = time.perf_counter()
     seen = b""
     seconds = None
@@ -90,15 +94,16 @@ def main():
     size = os.path.getsize(gif)
     print(f"time to the first frame of {FRAMES} frames of 256 x 144 ({size / 2**20:.1f} MiB), "
           f"quibra --gif89a --keys at a terminal, best of {RUNS}")
-    print(f"{'program':24} {'seconds':>9} {'peak MiB':>9}")
-    results = {name: [] for name, _ in programs}
-    for _ in range(RUNS):  # (the programs in turn, round after round)
-        for name, program in programs:
-            results[name].append(first_view(program, gif))
-    for name, _ in programs:
-        seconds = min(r[0] for r in results[name])
-        peak = min(r[1] for r in results[name]) / 1024
-        print(f"{name:24} {seconds:9.3f} {peak:9.1f}")
+    print(f"{'program':24} {'input':>8} {'seconds':>9} {'peak MiB':>9}")
+    for piped in (False, True):
+        results = {name: [] for name, _ in programs}
+        for _ in range(RUNS):  # (the programs in turn, round after round)
+            for name, program in programs:
+                results[name].append(first_view(program, gif, piped))
+        for name, _ in programs:
+            seconds = min(r[0] for r in results[name])
+            peak = min(r[1] for r in results[name]) / 1024
+            print(f"{name:24} {'-' if piped else 'the file':>8} {seconds:9.3f} {peak:9.1f}")
 
 
 if __name__ == "__main__":
