@@ -179,6 +179,8 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
     }
     if (!loaded.reader->Allocate(stream->gdesc)) ERROR("Not enough memory\n");  // (canvas refused)
     ReportPrinter report;
+    // (at a terminal where frames play, each line would be a write of its own)
+    report.holdLines = loaded.animation != nullptr;
     const GifEnd end = loaded.reader->ReadBlocks(*stream, report);
     if (end == GifEnd::FrameNoMemory) ERROR("Not enough memory\n");  // (a kept rectangle refused)
     if (end == GifEnd::Trailer) {

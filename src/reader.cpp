@@ -32,13 +32,13 @@ GifEnd Reader::ReadBlocks(GifStream& stream, ReportPrinter& report) {
         refused = Refused();
         return stop == 0 && !refused;
     });
-    if (refused) return GifEnd::FrameNoMemory;
-    if (end == GifEnd::UnknownBlock) std::printf("%s", WordsOf(end).report);
-    return end;
+    if (end == GifEnd::UnknownBlock && !refused) report.Say(WordsOf(end).report);
+    report.Flush();
+    return refused ? GifEnd::FrameNoMemory : end;
 }
 
 std::uint16_t ClassicReader::Image(GifStream& stream, const GifFrame& frame, ReportPrinter& report) {
-    return Answer(stream.DecodeFrame(frame, canvas_, report));
+    return Answer(stream.DecodeFrame(frame, canvas_, report), report);
 }
 
 const Picture& ClassicReader::Shown(const GifStream& stream) {
@@ -52,11 +52,11 @@ std::uint16_t Gif89aReader::Image(GifStream& stream, const GifFrame& frame, Repo
     UntilRefused said(report, composer_);
     const GifEnd end = stream.DecodeFrame(frame, composer_, said);
     if (composer_.Refused()) return 1;  // (the driver says so)
-    const std::uint16_t stop = Answer(end);
+    const std::uint16_t stop = Answer(end, report);
     composer_.AfterImage();
     return stop;
 }
 
 std::uint16_t AnimationReader::Image(GifStream&, const GifFrame& frame, ReportPrinter& report) {
-    return Answer(animation_.Take(frame, report));
+    return Answer(animation_.Take(frame, report), report);
 }

@@ -15,7 +15,7 @@ void Harness::NewCanvas(std::uint16_t width, std::uint16_t height) {
 
 std::uint16_t Harness::DoImage(ByteStream* fh, RowSink* rows) {
     RowSink& sink = rows != nullptr ? *rows : *canvas;
-    return Answer(decoder->DoImage(*fh, head.gdesc, head.GlobalColourTable, sink, report));
+    return Answer(decoder->DoImage(*fh, head.gdesc, head.GlobalColourTable, sink, report), report);
 }
 
 std::size_t ReadScreen(const std::uint8_t* data, std::size_t size, StreamHead& head) {

@@ -8,12 +8,52 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "driver.h"
 #include "gif/gif.h"
 #include "options.h"
+#include "report.h"
 #include "support.h"
 
 namespace {
+
+// The report's lines held (where frames play at a terminal) are the same bytes in the same
+// order as printed one by one, the ends' messages in their place among them, and a fatal end
+// writes the lines before its own message.
+TEST(ReportPrinter, HeldLinesAreTheBytesPrintedOneByOne) {
+    const ImageDesc place{3, 4, 10, 2, InterlaceFlag};
+    const std::string lines =
+        "Image #1 encountered.\nXpos from 3 to 12, Ypos from 4 to 5, interlaced.\n"
+        "Local colour map contains 4 entries.\n\nI/O Error during decompression.\nWarning:  Unaligned packet.\n";
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold);
+        std::uint16_t answer = 9;
+        const std::string out = Printed([&] {
+            ReportPrinter report;
+            report.holdLines = hold;
+            report.ImageStarts(1);
+            report.ImagePlace(place);
+            report.LocalColours(4);
+            report.ReadFailed();
+            answer = Answer(GifEnd::UnalignedPacket, report);
+        });
+        EXPECT_EQ(out, lines);
+        EXPECT_EQ(answer, 0);
+        int status = 0;
+        const std::string fatal = Printed([&] {
+            ReportPrinter report;
+            report.holdLines = hold;
+            report.ImageStarts(2);
+            try {
+                Answer(GifEnd::DescriptorShort, report);
+            } catch (const ProgramEnd& end) {
+                status = end.status;
+            }
+        });
+        EXPECT_EQ(fatal, "Image #2 encountered.\nError reading image descriptor.\n");
+        EXPECT_EQ(status, 1);
+    }
+}
 
 TEST(SizeValue, ParsesLikeTheCommandLineRule) {
     struct Case {
