@@ -235,12 +235,14 @@ std::uint32_t FastRun(ByteStream& bytes, ImageWork& work, Carry& carry, RasterCu
     cursor.Load(reader);
     std::uint32_t place = cursor.Place();
     std::uint32_t end = Unsigned16(reader.CompDataCount) * 8U;
+    // (in a local: a store into the rows could otherwise make it be read again for each code)
+    const std::uint8_t* data = reader.Data;
     std::uint32_t code = first;
     bool moved = false;
     for (;;) {
         if (oldLength - 1U < ShortPixels && table.length[code] - 1U < ShortPixels && out < chunkRoom) {
             ShortCarry run{out, oldCode, place, finChar, oldLength, code};
-            codes = ShortRun(work.tables, table, reader.Data, run, codes, chunkRoom, end);
+            codes = ShortRun(work.tables, table, data, run, codes, chunkRoom, end);
             out = run.out;
             moved = moved || run.place != place;
             place = run.place;
@@ -257,9 +259,10 @@ std::uint32_t FastRun(ByteStream& bytes, ImageWork& work, Carry& carry, RasterCu
             code = taken.code;
             place = taken.place;
             end = Unsigned16(reader.CompDataCount) * 8U;
+            data = reader.Data;
             continue;
         }
-        code = static_cast<std::uint32_t>(BitsAt(reader.Data, place)) & codes.mask;
+        code = static_cast<std::uint32_t>(BitsAt(data, place)) & codes.mask;
         place += width;
     }
     if (moved) CodeCursor::At(reader, place).Store(reader);
