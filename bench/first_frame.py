@@ -4,7 +4,8 @@
 Makes a stream of 1000 frames (one 256 x 144 picture from ImageMagick, its image block repeated
 with a graphic control before each, by this script), then runs quibra --gif89a --keys on it in
 a pseudo-terminal, where its frames play, and times the start of the run to the status line of
-the first view, best of several runs; and the run's peak resident memory beside the file's size.
+the first view, best of several runs (the terminal answers the program's question of its device
+attributes, as every terminal does); and the run's peak resident memory beside the file's size.
 Then the same with the file on standard input (the name -), whose bytes the program holds.
 """
 import os
@@ -57,6 +58,7 @@ def first_view(program, gif, piped):
     start = time.perf_counter()
     seen = b""
     seconds = None
+    answered = False
     while seconds is None:
         ready, _, _ = select.select([fd], [], [], 30)
         if not ready:
@@ -68,6 +70,9 @@ def first_view(program, gif, piped):
         if not chunk:
             break
         seen += chunk
+        if not answered and b"\x1b[c" in seen:
+            os.write(fd, b"\x1b[?62;22c")  # the primary device attributes, as a terminal answers them
+            answered = True
         if b"frame " in seen[-200000:]:
             seconds = time.perf_counter() - start
     os.write(fd, b"q")
