@@ -36,10 +36,12 @@ public:
     std::string ShownName(int k) const { return IsInput(k) ? "standard input" : ::ShownName(names_[k]); }
     const Picture& Shown() const { return *loaded_->picture; }
     FrameSource* Frames() const { return loaded_->frames; }
+    FinerSource* Finer() const { return loaded_->finer.get(); }
     const std::string& Note() const { return loaded_->note; }  // why its frames do not play
     int status = 0;      // 1 once a file could not be read
     std::string note;    // the files skipped since the last one shown
     bool plays = false;  // from the plan: an animation's frames play
+    FormatLimits::View view;  // from the plan: the first view each picture file is decoded for
 
 private:
     bool IsInput(int k) const { return NamesStandardInput(options_, names_[k]); }
@@ -72,6 +74,7 @@ bool Files::Load(int k) {
         OpenPicture(names_[k], IsInput(k) ? &input_ : nullptr, source);
         loaded_ = std::make_unique<LoadedPicture>();
         loaded_->plays = plays;
+        loaded_->view = view;
         LoadPicture(source, options_, limits_, *loaded_);
         if (loaded_->picture != nullptr) return true;
         why = "its stream stops before its trailer";
@@ -105,6 +108,7 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
     AskTheTerminal(options, terminal);
     ViewerSetup plan = PlanFor(options, terminal, output.sizeFromTerminal);
     files.plays = plan.plays;
+    files.view = FirstViewFor(plan, output.gx, output.gy);
     int shown = FindFrom(files, 0, 1, count);
     bool anyShown = false;
     while (shown >= 0) {
@@ -115,7 +119,8 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
         setup.file = FilePlace{name.c_str(), shown + 1, count, note};
         if (note == nullptr && !files.Note().empty()) note = files.Note().c_str();
         setup.file.note = note;
-        const ViewerEnd end = show(files.Shown(), setup, output.gx, output.gy, files.Name(shown), files.Frames());
+        const ViewerEnd end = show(files.Shown(), setup, output.gx, output.gy, files.Name(shown), files.Frames(),
+                                   files.Finer());
         plan.typed.clear();  // the keys typed ahead went to the first file's viewer
         files.note.clear();
         if (end == ViewerEnd::Leave) break;

@@ -11,6 +11,7 @@
 #include "options.h"
 #include "picture/animation.h"
 #include "picture/file_picture.h"
+#include "picture/finer.h"
 #include "picture/frames.h"
 #include "picture/memory.h"
 #include "picture/picture.h"
@@ -51,11 +52,13 @@ struct LoadedPicture {
     std::unique_ptr<GifStream> stream;
     std::unique_ptr<Reader> reader;
     std::unique_ptr<FilePicture> file;
+    std::unique_ptr<FinerSource> finer;  // a picture file held reduced to its first view: read again finer
     std::unique_ptr<Animation> animation;
     const Picture* picture = nullptr;  // null: nothing to show (the classic stream stopped short)
     FrameSource* frames = nullptr;     // the picture's frames, when they play
     std::string note;                  // for the first status line: why the frames do not play
     bool plays = false;                // set before the file is read, from the plan: frames may play
+    FormatLimits::View view;           // set before the file is read: the first view, where it is known
 };
 
 // Whether the frames of a stream of `images` image blocks play (the one place that decides it):

@@ -57,3 +57,14 @@ ViewerSetup PlanFor(const Options& options, const TerminalAbilities& terminal, b
     setup.typed = terminal.typed;
     return setup;
 }
+
+FormatLimits::View FirstViewFor(const ViewerSetup& setup, std::int16_t gx, std::int16_t gy) {
+    const ViewSamples samples = FirstViewSamples(setup, gx, gy);
+    FormatLimits::View view;
+    if (samples.columns < 1 || samples.lines < 1) return view;
+    view.across = static_cast<std::uint32_t>(samples.columns * samples.across);
+    view.down = static_cast<std::uint32_t>(samples.lines * samples.down);
+    view.wide = static_cast<std::uint32_t>(samples.down);
+    view.tall = static_cast<std::uint32_t>(2 * samples.across);
+    return view;
+}

@@ -1,6 +1,7 @@
 // The plan: what the viewer and the loader do, made once from the options and what the terminal can do.
 #pragma once
 
+#include "formats/formats.h"
 #include "options.h"
 #include "terminal/abilities.h"
 #include "viewer/viewer.h"
@@ -26,3 +27,9 @@ bool TerminalOutput(const Options& options, const TerminalAbilities& terminal, s
 // output are a terminal. sizeFromTerminal: the output size came from the terminal, and so
 // follows it.
 ViewerSetup PlanFor(const Options& options, const TerminalAbilities& terminal, bool sizeFromTerminal);
+
+// The first view a picture file is decoded for, under --fill (the output size gx by gy, or the
+// terminal's text area where the view follows it): each character's sub-samples make the samples
+// of the box, a sub-sample 1 / across of a character wide and 2 / down of it tall (a character
+// stands for 1 by 2 pixels). No view (across 0) for the other views.
+FormatLimits::View FirstViewFor(const ViewerSetup& setup, std::int16_t gx, std::int16_t gy);

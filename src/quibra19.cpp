@@ -82,10 +82,11 @@ int Run(int argc, char** argv, const Options& options, const RunLimits& limits, 
 
     LoadedPicture loaded;
     loaded.plays = setup.plays;
+    loaded.view = FirstViewFor(setup, gx, gy);
     LoadPicture(source, options, limits, loaded);
     if (loaded.picture != nullptr) {
         if (!loaded.note.empty()) setup.file.note = loaded.note.c_str();
-        show(*loaded.picture, setup, gx, gy, name, loaded.frames);
+        show(*loaded.picture, setup, gx, gy, name, loaded.frames, loaded.finer.get());
     }
     std::printf("End of GIF session\n");
     return 0;

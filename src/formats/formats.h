@@ -66,6 +66,9 @@ struct FormatResult {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t reduction = 1;  // 1, or the power of two each side was divided by
+    // The reduction the budget alone asks (1 when the whole picture fits): reduction is larger
+    // only where the first view needs fewer pixels than that.
+    std::uint32_t budgetReduction = 1;
     std::uint64_t fullBytes = 0;  // what the picture and its decoding take unreduced
     bool ok() const { return reason.empty() && !picture.empty(); }
 };
@@ -78,12 +81,31 @@ struct FormatResult {
 // libjpeg's DCT scaling, up to 1/8; a PNG by summing its rows into the reduced copy as they
 // are read, up to 1/256), and refused when even that needs more.
 // leastReduction, a power of two, reduces a picture at least that much whatever the budget.
+// view, where it is known, is the first view the picture is decoded for: a JPEG is then decoded
+// no finer than that view shows (see ViewReduction).
 struct FormatLimits {
     std::uint32_t maxSide = 65535;
     std::uint64_t maxBytes = 0;
     std::uint64_t budget = 0;
     std::uint32_t leastReduction = 1;
+    // The first view: the whole picture, its shape kept, as large as it fits in a box of across
+    // by down samples, each sample standing for an area of the picture tall / wide times as tall
+    // as it is wide. across 0: no view is known.
+    struct View {
+        std::uint32_t across = 0;
+        std::uint32_t down = 0;
+        std::uint32_t wide = 1;
+        std::uint32_t tall = 1;
+    };
+    View view{};
 };
+
+// The largest power of two up to most by which a picture of width x height can be reduced and
+// still have at least as many pixels along each side as the view has samples over it (width /
+// r at least the samples across the picture, height / r at least those down it): every sample
+// then stays the mean of one or more of the reduced picture's pixels. 1 when no view is known.
+std::uint32_t ViewReduction(std::uint32_t width, std::uint32_t height, const FormatLimits::View& view,
+                            std::uint32_t most);
 
 // PNG: every colour type and depth, interlaced or not; tRNS and alpha below 128 make a
 // pixel transparent, other colours stay as stored (16-bit samples rounded to 8 bits, no

@@ -433,9 +433,13 @@ FormatResult DecodeWith(JpegJob& job, const std::uint8_t* data, std::size_t size
         return std::uint64_t{ReducedSide(width, factor)} * ReducedSide(height, factor) * 4 + working;
     });
     if (reduction.factor == 0) return Refusal(reduction.refusal);
+    // A first view that needs fewer pixels than the budget allows is decoded at the scale it
+    // shows (first view decoded as it is shown), the picture turned as it is shown.
+    const Placement whole = PlacementFor(job.orientation, width, height);
+    const std::uint32_t factor = std::max(reduction.factor, ViewReduction(whole.width, whole.height, limits.view, 8));
     // libjpeg's DCT scaling: each block decoded straight to factor times fewer pixels a side.
     job.info.scale_num = 1;
-    job.info.scale_denom = reduction.factor;
+    job.info.scale_denom = factor;
     jpeg_calc_output_dimensions(&job.info);
     const std::uint64_t pictureBytes = std::uint64_t{job.info.output_width} * job.info.output_height * 4;
     if (limits.budget != 0) {
@@ -454,10 +458,10 @@ FormatResult DecodeWith(JpegJob& job, const std::uint8_t* data, std::size_t size
     if (inPlace) job.info.out_color_space = JCS_EXT_RGBX;
     if (!(inPlace ? ReadRowsInPlace(job, place, result.picture) : ReadRows(job, place, result.picture)))
         return Refusal(job.errors.message);
-    const Placement whole = PlacementFor(job.orientation, width, height);
     result.width = whole.width;
     result.height = whole.height;
-    result.reduction = reduction.factor;
+    result.reduction = factor;
+    result.budgetReduction = reduction.factor;
     result.fullBytes = reduction.fullBytes;
     return result;
 }

@@ -68,3 +68,20 @@ FormatResult AllocatePicture(const char* format, std::uint32_t width, std::uint3
     }
     return result;
 }
+
+std::uint32_t ViewReduction(std::uint32_t width, std::uint32_t height, const FormatLimits::View& view,
+                            std::uint32_t most) {
+    if (view.across == 0 || view.down == 0 || view.wide == 0 || view.tall == 0 || width == 0 || height == 0) return 1;
+    // The picture fits the box at s samples across a pixel, the smaller of across / width and
+    // down tall / (height wide), and a sample down is tall / wide of one across; so r fits when
+    // r s <= 1 and r s wide / tall <= 1, each a minimum below a bound: one of its two terms is.
+    const std::uint64_t w = width, h = height, a = view.across, d = view.down, wide = view.wide, tall = view.tall;
+    std::uint32_t r = 1;
+    for (std::uint64_t next = 2; next <= most; next *= 2) {
+        const bool across = next * a <= w || next * d * tall <= h * wide;
+        const bool down = next * a * wide <= w * tall || next * d <= h;
+        if (!across || !down) break;
+        r = static_cast<std::uint32_t>(next);
+    }
+    return r;
+}

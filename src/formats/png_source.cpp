@@ -406,6 +406,7 @@ FormatResult DecodeWith(png_structp png, png_infop info, PngSource& source, cons
     result.width = width;
     result.height = height;
     result.reduction = reduction.factor;
+    result.budgetReduction = reduction.factor;
     result.fullBytes = reduction.fullBytes;
     return result;
 }

@@ -17,5 +17,9 @@ PictureStore FilePicture::Store() const {
     s.width = pixels_.width();
     s.height = pixels_.height();
     s.pixels = reinterpret_cast<const std::uint8_t*>(pixels_.pixels());
+    s.generation = generation_;
+    s.reduction = reduction_;
+    s.ownWidth = reduction_ > 1 ? ownWidth_ : s.width;
+    s.ownHeight = reduction_ > 1 ? ownHeight_ : s.height;
     return s;
 }

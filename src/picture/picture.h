@@ -65,6 +65,12 @@ struct PictureStore {
     std::uint32_t drawnEnd = UINT32_MAX;
     std::uint32_t drawnLeft = 0;
     std::uint32_t drawnRight = UINT32_MAX;
+    // Where the pixels stand for a picture reduced (a picture file decoded at less than its own
+    // size), each side of the picture's own divided by reduction and rounded up; the picture's own
+    // size is then ownWidth x ownHeight.
+    std::uint32_t reduction = 1;
+    std::uint32_t ownWidth = 0;
+    std::uint32_t ownHeight = 0;
 };
 
 // A picture: the classic canvas, the composed screen, a picture file's pixels.

@@ -184,13 +184,37 @@ bool FillView::Pan(ViewState& vs, const PictureStore& picture, int across, int d
     return moved;
 }
 
+void FillView::Rescale(ViewState& vs, const PictureStore& picture, double by) const {
+    FillPlace& v = vs.fill;
+    if (vs.view != ViewMode::Fill || picture.width == 0 || picture.height == 0) return;
+    v.first = std::min(double(vs.gx) / picture.width, 2.0 * vs.gy / picture.height);
+    v.scale = v.first * std::pow(Step, v.zoom);
+    v.x0 = ClampFill(v.x0 * by, vs.gx / v.scale, picture.width);
+    v.y0 = ClampFill(v.y0 * by, 2.0 * vs.gy / v.scale, picture.height);
+}
+
 std::string FillView::Status(const ViewState& vs, const PictureStore& picture) const {
     const FillPlace& v = vs.fill;
     if (vs.view != ViewMode::Fill) return {};
     const double x1 = v.x0 + InView(v.x0, vs.gx / v.scale, picture.width);
     const double y1 = v.y0 + InView(v.y0, 2.0 * vs.gy / v.scale, picture.height);
+    // a picture held reduced is placed in its own pixels, and the reduced sides (rounded up) end
+    // at its own
+    const bool reduced = picture.reduction > 1;
+    const double r = reduced ? picture.reduction : 1;
+    const double width = reduced ? picture.ownWidth : picture.width;
+    const double height = reduced ? picture.ownHeight : picture.height;
     char text[160];
-    std::snprintf(text, sizeof text, "zoom %.0f%%, x %.0f-%.0f y %.0f-%.0f of %u x %u - h lists the keys, q leaves",
-                  100 * std::pow(Step, v.zoom), v.x0, x1, v.y0, y1, unsigned{picture.width}, unsigned{picture.height});
+    std::snprintf(text, sizeof text, "zoom %.0f%%, x %.0f-%.0f y %.0f-%.0f of %.0f x %.0f - h lists the keys, q leaves",
+                  100 * std::pow(Step, v.zoom), std::min(v.x0 * r, width), std::min(x1 * r, width),
+                  std::min(v.y0 * r, height), std::min(y1 * r, height), width, height);
     return text;
+}
+
+std::uint32_t ReductionFor(double charactersAPixel, int across, int down, std::uint32_t most) {
+    // samples to a pixel: charactersAPixel times across, and half of it times down
+    const double samples = charactersAPixel * std::max(double(across), double(down) / 2);
+    std::uint32_t r = 1;
+    while (r * 2 <= most && r * 2 * samples <= 1 + 1e-9) r *= 2;
+    return r;
 }

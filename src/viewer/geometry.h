@@ -33,7 +33,16 @@ public:
     virtual bool Drag(ViewState&, const PictureStore&, int /*across*/, int /*down*/) const { return false; }
     // What the status line says while no message stands: empty for the list of keys.
     virtual std::string Status(const ViewState&, const PictureStore&) const { return {}; }
+    // The same view on the picture held anew at another size, each of its old pixels by of the
+    // new ones along a side (a picture decoded again finer): its place kept, scaled by the change.
+    virtual void Rescale(ViewState&, const PictureStore&, double /*by*/) const {}
 };
+
+// The largest power of two up to most by which a picture's own pixels can be reduced while a view
+// at charactersAPixel characters to each of them (a character standing for 1 by 2 of them), of
+// across by down samples a character, still has at least one reduced pixel along each side of
+// every sample.
+std::uint32_t ReductionFor(double charactersAPixel, int across, int down, std::uint32_t most);
 
 // The classic view: cells of dx by dy from the origin, in the viewer's 16-bit arithmetic.
 class ClassicView : public ViewGeometry {
@@ -76,8 +85,12 @@ public:
     bool TakesThePointer() const override { return true; }
     bool ZoomAt(ViewState& vs, const PictureStore& picture, int steps, int column, int line) const override;
     bool Drag(ViewState& vs, const PictureStore& picture, int across, int down) const override;
-    // The zoom as a percentage of the first view, and the part of the picture in view.
+    // The zoom as a percentage of the first view, and the part of the picture in view, in the
+    // picture's own pixels.
     std::string Status(const ViewState& vs, const PictureStore& picture) const override;
+    // The first view's scale anew from the picture's size, the zoom's steps kept, the corner
+    // scaled and kept within the picture.
+    void Rescale(ViewState& vs, const PictureStore& picture, double by) const override;
 
     static constexpr double Step = 1.5;      // a zoom step
     static constexpr double MostScale = 16;  // characters a pixel, at most, zoomed in

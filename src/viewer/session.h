@@ -19,7 +19,7 @@
 class Viewer {
 public:
     Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name,
-           FrameSource* frames = nullptr);
+           FrameSource* frames = nullptr, FinerSource* finer = nullptr);
     Viewer(const Viewer&) = delete;
     Viewer& operator=(const Viewer&) = delete;
 
@@ -60,6 +60,7 @@ private:
     bool Coalescing(Input input) const;
     void DrawPending();
     void DropPending();
+    void Sharpen();
 
     ClassicView classic_;
     FitView fit_;
@@ -68,6 +69,7 @@ private:
     MouseGestures gestures_;
     bool mouse_ = false;  // the mouse's reports are on
     FrameSource* frames_;
+    FinerSource* finer_;  // a picture held reduced to its first view, or null
     std::optional<Playback> playback_;  // at a terminal, the clock of the frames' playing
     // A turn's picture (or help screen) not drawn yet, because more keys were typed ahead.
     std::optional<After> pending_;

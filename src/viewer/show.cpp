@@ -8,9 +8,11 @@
 
 #include "../terminal/abilities.h"
 #include "commands.h"
+#include "geometry.h"
 #include "keys.h"
 #include "rawmode.h"
 #include "session.h"
+#include "symbols.h"
 #include "terminal.h"
 #include "viewer.h"
 
@@ -41,14 +43,15 @@ std::int64_t Now() {
 }  // namespace
 
 Viewer::Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name,
-               FrameSource* frames)
+               FrameSource* frames, FinerSource* finer)
     : picture(picture),
       setup(setup),
       geometry(setup.view == ViewMode::Fill  ? static_cast<const ViewGeometry&>(fill_)
                : setup.view == ViewMode::Fit ? static_cast<const ViewGeometry&>(fit_)
                                              : static_cast<const ViewGeometry&>(classic_)),
       name(name),
-      frames_(frames) {
+      frames_(frames),
+      finer_(finer) {
     if (setup.file.count > 1) screen.NameFile(setup.file.name, setup.file.number, setup.file.count);
     vs.gx = gx;
     vs.gy = gy;
@@ -108,6 +111,51 @@ void Viewer::StepFrame(int direction) {
     playback_->Step(direction);
     ShowFrame(playback_->Frame());
     if (vs.f == 1) vs.Remeasure();
+}
+
+namespace {
+
+// Each character's sub-samples under --fill: the shape set's grid where shapes are drawn.
+ViewSamples CharacterSamples(const ViewerSetup& setup) {
+    ViewSamples s;
+    if (setup.colour == ColourMode::Off || setup.symbols == Symbols::None) return s;
+    const SymbolGrid grid = GridOf(setup.symbols);
+    s.across = grid.columns;
+    s.down = grid.rows;
+    return s;
+}
+
+}  // namespace
+
+ViewSamples FirstViewSamples(const ViewerSetup& setup, std::int16_t gx, std::int16_t gy) {
+    ViewSamples s = CharacterSamples(setup);
+    if (setup.view != ViewMode::Fill) return s;
+    s.columns = gx;
+    s.lines = gy;
+    // as TakeTextArea makes it
+    std::uint16_t columns = 0;
+    std::uint16_t lines = 0;
+    if (setup.sizeFromTerminal && setup.inPlace && TerminalSizeNow(columns, lines)) {
+        s.columns = std::clamp<int>(columns, 1, 32767);
+        s.lines = std::clamp<int>(lines - 1, 1, 32767);
+    }
+    if (s.columns < 1 || s.lines < 1) s.columns = 0;
+    return s;
+}
+
+// Under --fill, a picture held reduced to what its first view shows is decoded again finer once
+// the view has more samples along a side than the picture's pixels under them, the view's place
+// kept (first view decoded as it is shown).
+void Viewer::Sharpen() {
+    if (finer_ == nullptr || vs.view != ViewMode::Fill) return;
+    const std::uint32_t held = finer_->Reduction();
+    const ViewSamples each = CharacterSamples(setup);
+    const std::uint32_t needed = ReductionFor(vs.fill.scale / held, each.across, each.down, held);
+    if (needed >= held) return;
+    std::string note;
+    const bool finer = finer_->Refine(needed, note);
+    if (!note.empty()) screen.Note(note.c_str());
+    if (finer) geometry.Rescale(vs, picture.Store(), static_cast<double>(held) / finer_->Reduction());
 }
 
 // Under --fill, drawn in place at a terminal whose size the view follows: the picture takes the
@@ -206,6 +254,7 @@ const Command* Viewer::NextCommand(Input input) {
         if (key == KeyRedraw) {
             if (screen.InPlace()) {
                 FollowTerminal();
+                Sharpen();
                 Redraw();
             }
             continue;
@@ -258,6 +307,7 @@ ViewerEnd Viewer::Run() {
     if (input == Input::Keyboard) {
         // the files skipped on the way here, on the first status line
         if (screen.InPlace() && setup.file.note != nullptr) screen.Say(setup.file.note);
+        Sharpen();
         Redraw();
     }
     for (;;) {
@@ -284,6 +334,7 @@ ViewerEnd Viewer::Run() {
         vs.flag = command->key;
         screen.Hold(held);
         command->action(*this);
+        Sharpen();  // after every turn's view, so that the next turn's steps are in the pixels it needs
         screen.Hold(false);
         if (ending) break;  // n or p: on to that file
         if (held && vs.f == 0 && vs.adj == 0) {
@@ -310,7 +361,7 @@ ViewerEnd Viewer::Run() {
 }
 
 ViewerEnd show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name,
-               FrameSource* frames) {
-    Viewer viewer(picture, setup, gx, gy, name, frames);
+               FrameSource* frames, FinerSource* finer) {
+    Viewer viewer(picture, setup, gx, gy, name, frames, finer);
     return viewer.Run();
 }

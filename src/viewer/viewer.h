@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "../picture/finer.h"
 #include "../picture/frames.h"
 #include "../picture/picture.h"
 #include "../terminal/abilities.h"
@@ -129,6 +130,20 @@ struct ViewerSetup {
 // The interactive viewer on the picture; returns when the user leaves it, answering how. gx and
 // gy are the output size; name is the file's name, for the capture.
 // With frames, an animation whose frame in view the picture shows: at a terminal with single
-// keys, they play.
+// keys, they play. With finer, a picture held reduced to its first view, decoded again finer
+// when a zoom needs more of its pixels.
 ViewerEnd show(const Picture& picture, const ViewerSetup& setup, std::int16_t gx, std::int16_t gy, const char* name,
-               FrameSource* frames = nullptr);
+               FrameSource* frames = nullptr, FinerSource* finer = nullptr);
+
+// The samples of a view under --fill: its columns and lines, and each character's sub-samples
+// across and down (one each for the plain ramp and plain colour, the shape set's grid otherwise).
+struct ViewSamples {
+    std::int32_t columns = 0;
+    std::int32_t lines = 0;
+    int across = 1;
+    int down = 1;
+};
+// The first view's samples, where the view is the picture as large as the terminal allows: gx by
+// gy, or at a terminal whose size the view follows, drawn in place, its whole text area but the
+// status line's row. columns 0 where the view is another.
+ViewSamples FirstViewSamples(const ViewerSetup& setup, std::int16_t gx, std::int16_t gy);

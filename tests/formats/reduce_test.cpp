@@ -217,6 +217,67 @@ TEST(Budget, ChoosesTheLeastReductionThatFits) {
     EXPECT_NE(r.reason.find(" bytes even at 1/256, more than the 1000 bytes allowed"), std::string::npos) << r.reason;
 }
 
+// The first view's reduction, worked by hand: the whole picture in a box of across by down
+// samples at s samples a pixel across, the smaller of across / W and down tall / (H wide); the
+// samples over the picture are W s across and H s wide / tall down, and r is the largest power of
+// two up to 8 with W / r and H / r no fewer.
+struct ViewCase {
+    std::uint32_t width, height;
+    FormatLimits::View view;
+    std::uint32_t want;
+    const char* why;
+};
+
+TEST(FirstView, TheLargestReductionThatLeavesAPixelToEverySample) {
+    const ViewCase cases[] = {
+        {4096, 4096, {200, 60, 1, 2}, 8, "200 x 60 plain: 120 by 60 samples, W / 34 would do; at most 8"},
+        {4096, 4096, {1600, 472, 8, 16}, 4, "200 x 59 of 8 x 8 shapes: 944 by 472, 4096 / 944 = 4.3"},
+        {4096, 4096, {640, 184, 8, 16}, 8, "80 x 23 of 8 x 8 shapes: 368 by 184, 4096 / 368 = 11.1"},
+        {640, 480, {640, 184, 8, 16}, 1, "640 x 480 at 80 x 23 of 8 x 8: 490.7 samples across, 640 / 2 too few"},
+        {800, 100, {100, 50, 1, 2}, 8, "800 x 100, width-limited: 100 samples across, 800 / 8 = 100 exactly"},
+        {800, 100, {101, 50, 1, 2}, 4, "the same a sample wider: 101 samples, 800 / 8 one short"},
+        {300, 300, {80, 60, 3, 4}, 2, "40 x 20 sextants: 80 by 60 samples, 300 / 4 = 75 too few across"},
+        {1000, 1000, {100, 200, 2, 1}, 4, "samples twice as wide as tall: 100 across but 200 down, 1000 / 8 too few down"},
+        {4096, 4096, {0, 60, 1, 2}, 1, "no view known"},
+    };
+    for (const ViewCase& c : cases) EXPECT_EQ(ViewReduction(c.width, c.height, c.view, 8), c.want) << c.why;
+    EXPECT_EQ(ViewReduction(4096, 4096, {200, 60, 1, 2}, 256), 32u) << "the bound is most's";
+}
+
+// A JPEG decoded for its first view: at the scale the view shows, turned first (a quarter turn's
+// view is of the picture as shown), its own size reported, and the budget not the reason.
+TEST(FirstView, AJpegIsDecodedAtTheScaleItsFirstViewShows) {
+#if !QUIBRA_TEST_JPEG
+    GTEST_SKIP() << "built without JPEG support";
+#endif
+    struct {
+        const char* file;
+        std::uint32_t want, width, height;
+    } const cases[] = {
+        // 27 x 19 in 6 x 4 plain characters: s = min(6 / 27, 8 / 19) = 0.222, 6 samples across
+        // and 2.1 down: 27 / 4 = 6.75 is enough, 27 / 8 is not
+        {"baseline.jpg", 4, 7, 5},
+        // shown 19 x 27: s = min(6 / 19, 8 / 27) = 0.296, 5.6 samples across: 19 / 2 = 9.5
+        // is enough, 19 / 4 = 4.75 is not (its stored 27 x 19 would have given 4)
+        {"orientation6.jpg", 2, 10, 14},
+    };
+    for (const auto& c : cases) {
+        const Bytes bytes = ReadFile(FixturePath(c.file));
+        FormatLimits limits;
+        limits.budget = 64u << 20;
+        limits.view = {6, 4, 1, 2};
+        const FormatResult r = DecodeJpeg(bytes.data(), bytes.size(), limits);
+        ASSERT_TRUE(r.ok()) << r.reason;
+        const ExpectedPixels e = ReadExpected(c.file);
+        EXPECT_EQ(r.reduction, c.want) << c.file;
+        EXPECT_EQ(r.budgetReduction, 1u) << c.file;
+        EXPECT_EQ(r.width, e.width) << c.file;
+        EXPECT_EQ(r.height, e.height) << c.file;
+        EXPECT_EQ(r.picture.width(), c.width) << c.file;
+        EXPECT_EQ(r.picture.height(), c.height) << c.file;
+    }
+}
+
 // A file read from its stream (the PNG after its first bytes, the JPEG from its start) is the
 // same picture as its bytes in memory, and a file cut short is refused alike.
 TEST(Streams, DecodeAsTheBytesInMemoryDo) {

@@ -560,3 +560,59 @@ TEST(FillFocus, OneLevelsMapForTheThreeChannelsKeepsTheHue) {
 }
 
 }  // namespace
+
+// The reduction a view leaves a picture held reduced, worked by hand: samples to a pixel are the
+// characters to a pixel times the sub-samples across, and half of it times those down; r is the
+// largest power of two up to most that keeps them at one or fewer.
+TEST(FillFinerPicture, TheReductionAViewLeaves) {
+    struct {
+        double charactersAPixel;
+        int across, down;
+        std::uint32_t most, want;
+        const char* why;
+    } const cases[] = {
+        {120.0 / 4096, 1, 1, 8, 8, "4096 x 4096 at 200 x 60 plain: 0.029 samples a pixel"},
+        {118.0 / 4096, 8, 8, 8, 4, "at 200 x 59 in 8 x 8 shapes: 0.23 a pixel, 4 x 0.23 <= 1 < 8 x 0.23"},
+        {0.125, 1, 1, 8, 8, "exactly one sample to 8 pixels"},
+        {0.17, 1, 1, 8, 4, "zoomed 7.6 times from 0.0225: 8 x 0.17 > 1"},
+        {0.575, 1, 1, 8, 1, "zoomed 25.6 times: more than one sample to 2 pixels"},
+        {0.2, 2, 3, 8, 2, "sextants: 0.4 across, 0.3 down"},
+        {0.01, 1, 1, 4, 4, "never past most"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReductionFor(c.charactersAPixel, c.across, c.down, c.most), c.want) << c.why;
+}
+
+// A 4096 x 4096 picture held at 1/8 (512 x 512) at 80 x 23: the status line gives its own pixels,
+// and the view held anew at 1/4 keeps its place. Worked in its own pixels: the first view is
+// 46 / 4096 characters a pixel; five steps in, 0.08528, so the view is 938.1 by 539.4 pixels
+// about (2048, 2048): x 1579-2517, y 1778-2318.
+TEST(FillFinerPicture, TheViewKeepsItsPlaceInThePicturesOwnPixels) {
+    FillView view;
+    ViewState vs;
+    vs.gx = 80;
+    vs.gy = 23;
+    PictureStore store;
+    store.width = store.height = 512;
+    store.reduction = 8;
+    store.ownWidth = store.ownHeight = 4096;
+    view.FirstView(vs, store);
+    EXPECT_EQ(view.Status(vs, store), "zoom 100%, x 0-4096 y 0-4096 of 4096 x 4096 - h lists the keys, q leaves");
+    for (int step = 0; step < 5; ++step) ASSERT_TRUE(view.ZoomIn(vs, store));
+    const std::string zoomed = "zoom 759%, x 1579-2517 y 1778-2318 of 4096 x 4096 - h lists the keys, q leaves";
+    EXPECT_EQ(view.Status(vs, store), zoomed);
+    PictureStore finer = store;
+    finer.width = finer.height = 1024;
+    finer.reduction = 4;
+    const FillPlace before = vs.fill;
+    view.Rescale(vs, finer, 2);
+    EXPECT_EQ(view.Status(vs, finer), zoomed);
+    EXPECT_EQ(vs.fill.zoom, 5);
+    EXPECT_NEAR(vs.fill.scale, before.scale / 2, 1e-12);
+    EXPECT_NEAR(vs.fill.x0, 2 * before.x0, 1e-9);
+    EXPECT_NEAR(vs.fill.y0, 2 * before.y0, 1e-9);
+    // held whole, the status line is as it always was
+    finer.width = finer.height = 4096;
+    finer.reduction = 1;
+    view.Rescale(vs, finer, 4);
+    EXPECT_EQ(view.Status(vs, finer), zoomed);
+}
