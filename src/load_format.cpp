@@ -2,6 +2,7 @@
 // picture memory budget.
 #include "load_format.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,7 +128,7 @@ void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_
         result = DecodePngStream(source.stream, first, count, within);
     } else if (format == FileFormat::Jpeg && after >= 0 && std::fseek(source.stream, 0, SEEK_SET) == 0) {
         if (loaded.view.across != 0) {
-            const int kept = dup(fileno(source.stream));
+            const int kept = fcntl(fileno(source.stream), F_DUPFD_CLOEXEC, 0);
             again = kept >= 0 ? fdopen(kept, "rb") : nullptr;
             if (again == nullptr && kept >= 0) close(kept);
         }
