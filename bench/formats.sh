@@ -1,6 +1,7 @@
 #!/bin/sh
-# PNG and JPEG pictures of 4096 x 4096: quibra --modern to its first view at 200 x 60 beside
-# timg's and chafa's whole runs on the same file, best of 7 each, pinned to one processor, and
+# PNG and JPEG pictures of 4096 x 4096: quibra --modern to its first view at 200 x 60 (the JPEG
+# also at 80 x 24) beside timg's and chafa's whole runs on the same file at the same size, best of
+# 7 each, pinned to one processor, with the machine's load average, and
 # quibra's peak memory; the PNG decoders alone; and the hostile files' time and memory to the
 # first view or the refusal. With BENCH_BASELINE (run.sh builds it), the program of that commit
 # beside. formats.sh BUILD_DIR
@@ -51,27 +52,28 @@ def peak_of(cmd, stdin):
     return int(status), int(kib) / 1024
 
 
-peers = [("timg", lambda path: ["timg", "-g" + "x".join(SIZE), path])] if shutil.which("timg") else []
-peers.append(("chafa", lambda path: ["chafa", "-f", "symbols", "-s", "x".join(SIZE), "--animate", "off", path]))
-print(f"\n4096 x 4096 to quibra --modern's first view at {SIZE[0]} x {SIZE[1]}, best of {RUNS}, pinned"
-      f" ({' '.join(PIN) or 'not pinned: no taskset'})")
-head = f"{'':18s} {'file MiB':>8s} {'quibra':>8s}"
+peers = [("timg", lambda path, size: ["timg", "-g" + "x".join(size), path])] if shutil.which("timg") else []
+peers.append(("chafa", lambda path, size: ["chafa", "-f", "symbols", "-s", "x".join(size), "--animate", "off", path]))
+print(f"\n4096 x 4096 to quibra --modern's first view, best of {RUNS}, pinned"
+      f" ({' '.join(PIN) or 'not pinned: no taskset'}), load average {open('/proc/loadavg').read().split()[0]}"
+      f" on {os.cpu_count()} processors")
+head = f"{'':26s} {'file MiB':>8s} {'quibra':>8s}"
 if baseline:
     head += f" {'before':>8s}"
 for name, _ in peers:
     head += f" {name:>8s} {'x ' + name:>8s}"
 print(head + f" {'peak MiB':>9s}")
 bound = (4096 * 4096 * 4 + (16 << 20)) / 2**20
-for name in ("photo.png", "photo-rgb.png", "photo.jpg"):
+for name, size in (("photo.png", SIZE), ("photo-rgb.png", SIZE), ("photo.jpg", SIZE), ("photo.jpg", ("80", "24"))):
     path = f"{inputs}/{name}"
-    ours = best([quibra, "--modern", path, *SIZE], KEYS)
-    line = f"{name:18s} {os.path.getsize(path) / 2**20:8.1f} {ours:7.3f}s"
+    ours = best([quibra, "--modern", path, *size], KEYS)
+    line = f"{name + ' at ' + ' x '.join(size):26s} {os.path.getsize(path) / 2**20:8.1f} {ours:7.3f}s"
     if baseline:
-        line += f" {best([baseline, '--modern', path, *SIZE], KEYS):7.3f}s"
+        line += f" {best([baseline, '--modern', path, *size], KEYS):7.3f}s"
     for _, command in peers:
-        theirs = best(command(path))
+        theirs = best(command(path, size))
         line += f" {theirs:7.3f}s {theirs / ours:7.2f}x"
-    _, mib = peak_of([quibra, "--modern", path, *SIZE], KEYS)
+    _, mib = peak_of([quibra, "--modern", path, *size], KEYS)
     print(line + f" {mib:9.1f}" + ("  over the bound" if mib > bound else ""))
 print(f"(x PEER: how many times as fast as the peer; peak memory at most {bound:.1f} MiB: the picture,"
       f" 4 bytes a pixel, and 16 MiB)")

@@ -7,7 +7,8 @@ the 16 MiB of its whole picture. Zoomed in at a terminal until a character stand
 two of its pixels, it is decoded again in full: the characters of the zoomed view are the area
 means of ImageMagick's full decoding at that zoom (within the JPEG tolerance the decoding tests
 hold), over stripes one pixel wide that any reduced decoding would have blurred into one grey,
-and the status line gives the view's place in the picture's own pixels. The budget may hold
+and the status line gives the view's place in the picture's own pixels; the same from standard
+input's bytes with every zoom typed at once. The budget may hold
 the picture coarser than a zoom needs, and a file written over is not read again: the status
 line says each. (A sanitizer build, told
 --no-memory-bound, takes more memory than the bound: its peak is not measured.)"""
@@ -61,24 +62,38 @@ def choices(z):
     return {RAMP[b >> 4] for b in range(low, high + 1)}
 
 
-def zoomed_in(program, work, decoded):
+def zoomed_in(program, work, decoded, stdin=False):
+    """Zoomed in a step at a time on the file, each status line checked; or on standard input's
+    bytes with every zoom typed at once (the turns acted on before one screen is drawn)."""
     plain = {k: v for k, v in os.environ.items() if k not in ("TERM", "COLORTERM", "QUIBRA_OPTIONS")}
-    s = Run([program, "--fill", "--keys", "--formats", "big.jpg"], work, env=plain)
+    name = "-" if stdin else "big.jpg"
+    words = [program, "--fill", "--keys", "--formats", name]
+    if stdin:  # the file on standard input, by the shell (more than a pipe holds before it is read)
+        words = ["/bin/sh", "-c", 'exec "$0" "$@" < big.jpg'] + words
+    s = Run(words, work, env=plain)
     # the text area is 80 by 23: its model zoomed as the program is
     pixels = types.SimpleNamespace(sample=lambda x, y: (decoded[y * SIDE + x],) * 3)
     model = fill_model.Fill(pixels, SIDE, SIDE, 80, 23)
     for step in range(ZOOMS + 1):
         if step > 0:
-            s.type(b"z")
             model.command("z")
-        s.screen(FILL_KEYS)
+            if stdin and step < ZOOMS:
+                continue
+            s.type(b"z" * (ZOOMS if stdin else 1))
+        start = len(s.seen)
+        zoom = b"zoom %.0f%%," % (100 * 1.5 ** step)
+
+        def drawn(seen):
+            at = seen.rfind(CLEAR, start)
+            return at >= 0 and zoom in seen[at:] and seen.endswith(FILL_KEYS)
+        s.read_until(drawn, f"the screen after {step} zooms")
         _, status = placed(s.seen[s.seen.rindex(CLEAR) + len(CLEAR):], 24)
         w, h = model.view()
         x1, y1 = model.x0 + min(w, SIDE - model.x0), model.y0 + min(h, SIDE - model.y0)
         want = b"zoom %.0f%%, x %.0f-%.0f y %.0f-%.0f of %d x %d - " % (
             100 * 1.5 ** step, model.x0, x1, model.y0, y1, SIDE, SIDE) + FILL_KEYS
         if status != want:
-            fail(f"after {step} zooms the status line is {status!r}, expected {want!r}")
+            fail(f"{name}: after {step} zooms the status line is {status!r}, expected {want!r}")
     # what the terminal shows of the last screen
     screen = pyte.Screen(80, 24)
     pyte.ByteStream(screen).feed(s.seen[s.seen.rindex(CLEAR):])
@@ -92,7 +107,7 @@ def zoomed_in(program, work, decoded):
             if shown[j][c] not in choices(z):
                 wrong.append((j, c, shown[j][c], sorted(choices(z))))
     if wrong:
-        fail(f"{len(wrong)} characters of the zoomed view are not ImageMagick's area means, "
+        fail(f"{name}: {len(wrong)} characters of the zoomed view are not ImageMagick's area means, "
              f"the first: line {wrong[0][0]}, column {wrong[0][1]}: {wrong[0][2]!r}, expected one of {wrong[0][3]}")
     # the stripes are in view, not one grey: the means there range over several steps of the ramp
     if len({shown[j][c] for j in range(23) for c in range(40)}) < 3:
@@ -167,6 +182,7 @@ def main():
         if "--no-memory-bound" not in sys.argv and mib >= 12:
             fail(f"the first view took {mib:.1f} MiB: the picture was not decoded at 1/8")
         zoomed_in(program, work, decoded)
+        zoomed_in(program, work, decoded, stdin=True)
         held_or_changed(program, work)
     print("ok")
 
