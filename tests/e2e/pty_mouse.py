@@ -92,6 +92,16 @@ def stopped_and_ended_by_signals(program):
     before = len(s.seen)
     s.type(b"\x1a")  # Ctrl-Z
     s.read_until(lambda seen: OFF in seen[before:], "the reports ended by Ctrl-Z")
+    # As a shell does, SIGCONT only once the program has stopped: the reports end before the stop
+    # takes hold, and a SIGCONT in between would come before the stop, which would then stay.
+    deadline = time.monotonic() + 30
+    while True:
+        with open(f"/proc/{s.pid}/stat") as f:
+            if f.read().rsplit(")", 1)[1].split()[0] == "T":
+                break
+        if time.monotonic() > deadline:
+            fail("Ctrl-Z did not stop the program")
+        time.sleep(0.02)
     s.check_restored("while stopped")
     before = len(s.seen)
     s.signal(signal.SIGCONT)  # as the shell's fg does
