@@ -5,7 +5,10 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <unistd.h>
 
 #include "base/fatal.h"
 #include "folder.h"
@@ -13,6 +16,9 @@
 #include "load.h"
 #include "plan.h"
 #include "shown_name.h"
+#include "thumbnails.h"
+#include "viewer/grid.h"
+#include "viewer/grid_view.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -42,10 +48,11 @@ public:
     std::string note;    // the files skipped since the last one shown
     bool plays = false;  // from the plan: an animation's frames play
     FormatLimits::View view;  // from the plan: the first view each picture file is decoded for
+    std::string said;    // why the last file that could not be shown could not, naming it
 
-private:
     bool IsInput(int k) const { return NamesStandardInput(options_, names_[k]); }
 
+private:
     int count_;
     char** names_;
     const Options& options_;
@@ -85,7 +92,7 @@ bool Files::Load(int k) {
     loaded_.reset();
     // the reason names the file already where it starts with its name
     const std::string name = ShownName(k);
-    const std::string said = why.compare(0, name.size(), name) == 0 ? why : name + ": " + why;
+    said = why.compare(0, name.size(), name) == 0 ? why : name + ": " + why;
     note += (note.empty() ? "" : "; ") + said + " (skipped)";
     return false;
 }
@@ -109,11 +116,47 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
     ViewerSetup plan = PlanFor(options, terminal, output.sizeFromTerminal);
     files.plays = plan.plays;
     files.view = FirstViewFor(plan, output.gx, output.gy);
-    int shown = FindFrom(files, 0, 1, count);
+    // The grid of thumbnails is drawn only where keys come from a terminal and the pictures go
+    // to it (grid without a terminal): elsewhere the files are shown one after another.
+    const bool gridAt = plan.inPlace;
+    std::unique_ptr<ThumbnailReader> thumbnails;  // read once the grid is first shown, kept while the run lasts
+    std::optional<GridPlace> place;
+    std::optional<int> back;  // the file the grid comes back to
+    std::string gridNote = note;
+    bool toGrid = options.grid && gridAt;
+    int shown = toGrid ? -1 : FindFrom(files, 0, 1, count);
     bool anyShown = false;
-    while (shown >= 0) {
+    for (;;) {
+        if (toGrid) {
+            if (thumbnails == nullptr) {
+                std::vector<std::string> paths, shownNames;
+                for (int k = 0; k < count; ++k) {
+                    paths.emplace_back(files.IsInput(k) ? "" : files.Name(k));
+                    shownNames.emplace_back(files.ShownName(k));
+                }
+                thumbnails = std::make_unique<ThumbnailReader>(std::move(paths), std::move(shownNames), options,
+                                                               limits.pictureBytes);
+                place.emplace(count);
+            }
+            GridView grid(*thumbnails, *place, plan, options.gridCount);
+            const GridEnd end = grid.Run(gridNote, back);
+            plan.typed.clear();  // the keys typed ahead went to the grid
+            gridNote.clear();
+            files.note.clear();
+            if (end.leave) break;
+            back = end.open;
+            if (!files.Load(end.open)) {
+                gridNote = files.said;  // back to the grid, which says why
+                continue;
+            }
+            anyShown = true;
+            shown = end.open;
+            toGrid = false;
+        }
+        if (shown < 0) break;
         anyShown = true;
         ViewerSetup setup = plan;
+        setup.grid = gridAt;
         const char* note = files.note.empty() ? nullptr : files.note.c_str();
         const std::string name = files.ShownName(shown);
         setup.file = FilePlace{name.c_str(), shown + 1, count, note};
@@ -124,6 +167,11 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
         plan.typed.clear();  // the keys typed ahead went to the first file's viewer
         files.note.clear();
         if (end == ViewerEnd::Leave) break;
+        if (end == ViewerEnd::Grid) {
+            toGrid = true;
+            back = shown;
+            continue;
+        }
         const int step = end == ViewerEnd::Next ? 1 : -1;
         const int next = FindFrom(files, shown + step, step, count);
         if (next >= 0) {

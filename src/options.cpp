@@ -62,6 +62,17 @@ bool TakeOption(const char* word, Options& options) {
     } else if (std::strncmp(word, "--memory=", 9) == 0) {
         options.memory = MemorySize(word + 9);
         if (options.memory == 0) return false;
+    } else if (Is(word, "--grid") || std::strncmp(word, "--grid=", 7) == 0) {
+        if (word[6] == '=') {
+            options.gridCount = ParseGridCount(word + 7);
+            if (!options.gridCount) return false;
+        }
+        // the thumbnails of every picture the program reads, each opened in the filled view
+        options.grid = true;
+        options.gif89a = true;
+        options.fill = true;
+        options.keys = true;
+        options.formats = true;
     } else if (Is(word, "--modern")) {
         Modern(options);
     } else {
@@ -130,6 +141,10 @@ void PrintOptionHelp(std::FILE* to) {
                "                  smaller of 1G and a quarter of the memory the process may use\n"
                "  --no-mouse      with --keys, the mouse stays the terminal's (to select text); without\n"
                "                  it the wheel zooms about the pointer and a drag pans, under --fill\n"
+               "  --grid[=CxR]    at a terminal, the files first as a grid of thumbnails (C across, R\n"
+               "                  down, or as many as the terminal holds), read in the background;\n"
+               "                  the arrows select, Enter opens, g or Backspace comes back (with\n"
+               "                  --gif89a --fill --keys --formats); g under --keys shows the grid\n"
                "  --modern        --gif89a --fill --keys --formats, and --colour at a colour terminal\n"
                "                  (with --symbols=block in a UTF-8 locale)\n"
                "  --help          this help\n"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/grid.h"
 #include "viewer/viewer.h"
 
 // The option words of a run. Every field false or Off is the classic program, byte for byte.
@@ -25,6 +26,8 @@ struct Options {
     bool formats = false; // PNG and JPEG files too
     bool noMouse = false; // with single keys, the terminal keeps the mouse for its own selection
     std::uint64_t memory = 0;  // --memory=SIZE: the most bytes a picture file's picture may take; 0: the default
+    bool grid = false;    // at a terminal, the files first as a grid of thumbnails
+    std::optional<GridCount> gridCount;  // the thumbnails across and down, when asked for
 
     bool operator==(const Options&) const = default;
 

@@ -148,7 +148,9 @@ int QuibraMain(int argc, char** argv, const RunLimits& limits) {
         // if it is named alone.
         const bool folder =
             options.formats && left > 1 && (several || (!NamesStandardInput(options, rest[1]) && IsDirectory(rest[1])));
-        if (several || folder) {
+        // The grid of one file named alone too.
+        const bool grid = options.grid && left == 2;
+        if (several || folder || grid) {
             std::int16_t gx = 79, gy = 24;
             const bool sizeFromTerminal = OutputSize(several ? 1 : left, rest, options, terminal, gx, gy);
             const int named = several ? left - 1 : 1;

@@ -13,6 +13,14 @@ inline constexpr std::string_view EraseLine = "\r\x1b[K";    // back to the line
 // The cursor to the start of a row (from 1): RowStart, the row's number, then RowEnd.
 inline constexpr std::string_view RowStart = "\x1b[";
 inline constexpr std::string_view RowEnd = ";1H";
+// The cursor to a row and column (both from 1): CellStart, the row, CellNext, the column, CellEnd.
+inline constexpr std::string_view CellStart = "\x1b[";
+inline constexpr std::string_view CellNext = ";";
+inline constexpr std::string_view CellEnd = "H";
+inline constexpr std::string_view ClearToLineEnd = "\x1b[K";  // clear from the cursor to the line's end
+// The grid's selection: its name drawn in inverse video, and back.
+inline constexpr std::string_view InverseOn = "\x1b[7m";
+inline constexpr std::string_view InverseOff = "\x1b[27m";
 
 // Colours (select graphic rendition). A colour is SgrStart, its layer (38 the foreground, 48 the
 // background), then Rgb and the three levels separated by SgrNext, or Palette and the entry, then

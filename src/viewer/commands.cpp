@@ -141,6 +141,8 @@ void PreviousFile(Viewer& v) {
 
 void PlayOrPause(Viewer& v) { v.PlayOrPause(); }
 
+void ToGrid(Viewer& v) { v.ending = ViewerEnd::Grid; }
+
 template <int Direction>
 void StepFrame(Viewer& v) {
     v.StepFrame(Direction);
@@ -174,8 +176,29 @@ constexpr Command Commands[] = {
     {KeyWheelDown, 0, "Wheel down = Zoom out about the pointer\n", nullptr, ZoomOutAtPointer, After::Draw, true, false,
      false, true},
     {KeyDrag, 0, "Drag = Pan with the pointer\n", nullptr, DragPan, After::Draw, true, false, false, true},
-    {'h', 0, nullptr, nullptr, Nothing, After::Help, false, false, false, false, "h = List the keys\n"},
-    {'q', KeyEscape, "q = Quit\n", "Escape", Nothing, After::Leave, true},
+    {'g', KeyBackspace, "g = Back to the grid of thumbnails\n", "Backspace", ToGrid, After::Draw, true, false, false,
+     false, nullptr, nullptr, true},
+    // the grid's own keys: its loop acts on each by the command's key
+    {KeyLeft, 0, "Left arrow = Select the picture before\n", nullptr, Nothing, After::Draw, true, false, false, false,
+     nullptr, nullptr, false, Where::Grid},
+    {KeyRight, 0, "Right arrow = Select the picture after\n", nullptr, Nothing, After::Draw, true, false, false, false,
+     nullptr, nullptr, false, Where::Grid},
+    {KeyUp, 0, "Up arrow = Select the picture above\n", nullptr, Nothing, After::Draw, true, false, false, false,
+     nullptr, nullptr, false, Where::Grid},
+    {KeyDown, 0, "Down arrow = Select the picture below\n", nullptr, Nothing, After::Draw, true, false, false, false,
+     nullptr, nullptr, false, Where::Grid},
+    {KeyPageDown, 0, "PageDown = Next screen of thumbnails\n", nullptr, Nothing, After::Draw, true, false, false, false,
+     nullptr, nullptr, false, Where::Grid},
+    {KeyPageUp, 0, "PageUp = Previous screen of thumbnails\n", nullptr, Nothing, After::Draw, true, false, false,
+     false, nullptr, nullptr, false, Where::Grid},
+    {'\n', 'g', "Enter or g = Open the selected picture\n", nullptr, Nothing, After::Draw, true, false, false, false,
+     nullptr, nullptr, false, Where::Grid},
+    {KeyClick, 0, "Click = Open the picture clicked\n", nullptr, Nothing, After::Draw, true, false, false, true,
+     nullptr, nullptr, false, Where::Grid},
+    {'h', 0, nullptr, nullptr, Nothing, After::Help, false, false, false, false, "h = List the keys\n", nullptr, false,
+     Where::Both},
+    {'q', KeyEscape, "q = Quit\n", "Escape", Nothing, After::Leave, true, false, false, false, nullptr, nullptr, false,
+     Where::Both},
 };
 
 }  // namespace
@@ -186,8 +209,10 @@ namespace {
 
 // Whether the command is offered in a viewer with these keys, files, frames and mouse.
 bool Offered(const Command& command, const Offer& offer) {
+    if (command.where == (offer.gridView ? Where::View : Where::Grid)) return false;
     return (!command.keysOnly || offer.keys) && (!command.filesOnly || offer.files) &&
-           (!command.framesOnly || offer.frames) && (!command.mouseOnly || offer.mouse);
+           (!command.framesOnly || offer.frames) && (!command.mouseOnly || offer.mouse) &&
+           (!command.gridOnly || offer.grid);
 }
 
 }  // namespace

@@ -19,7 +19,14 @@ enum : int {
     KeyWheelUp,    // the mouse's wheel turned up, over a point of the view
     KeyWheelDown,  // and down
     KeyDrag,       // the mouse moved with its button held
+    KeyClick,      // the mouse's first button pressed and let go in one place
 };
+
+// Backspace as terminals send it.
+inline constexpr int KeyBackspace = 0x7f;
+
+// Where a command is offered: in the view of a picture, in the grid of thumbnails, or in both.
+enum class Where : std::uint8_t { View, Grid, Both };
 
 // What follows a command's change of the view.
 enum class After : std::uint8_t {
@@ -42,6 +49,8 @@ struct Command {
     bool mouseOnly = false;           // a command of the mouse, only while its reports come in
     const char* keysHelp = nullptr;   // with single keys, its line in place of help
     const char* stepHelp = nullptr;   // where "-" zooms out a step, the alias's own line
+    bool gridOnly = false;            // in the view, only where there is a grid of thumbnails to go back to
+    Where where = Where::View;
 };
 
 // What a viewer offers beyond the classic commands.
@@ -51,6 +60,8 @@ struct Offer {
     bool frames = false;  // an animation that plays
     bool mouse = false;   // the mouse's reports
     bool steps = false;   // "-" zooms out one step of its own, rather than as "Z"
+    bool grid = false;      // a grid of thumbnails to go back to (g)
+    bool gridView = false;  // the grid itself: its own commands, not the view's
 };
 
 // Every command, in the order of the help screen.

@@ -30,16 +30,20 @@ inline Shade Levels(const ViewState& vs, Shade s, bool focus, bool invert) {
 
 // One pass over the view: measuring (the focus range over the characters), or drawing them.
 template <class Out>
-void DrawLooks(ViewState& vs, Out& out, bool inPlace) {
+void DrawLooks(ViewState& vs, Out& out, const ViewScreen& screen) {
+    const bool inPlace = screen.InPlace();
     const FillLooks& looks = vs.looks;
     const bool focus = vs.f != 0;
     for (std::int32_t j = 0; j < looks.lines; ++j) {
         out.Captured('\n');
         // drawn in place, the picture starts where the cursor stands after the clear, on the
         // screen's first row, and each line after it is placed on its row: a line as wide as the
-        // terminal leaves the cursor at the last column, where a line feed could wrap or scroll
-        if (vs.adj == 0 && j > 0 && inPlace) WriteRowStart(static_cast<int>(j) + 1);
-        if (vs.adj == 0 && !inPlace) out.LineStart();
+        // terminal leaves the cursor at the last column, where a line feed could wrap or scroll;
+        // drawn into a rectangle of the screen (a thumbnail), each line starts at its left edge
+        if (vs.adj == 0 && !screen.StartLineAt(j)) {
+            if (j > 0 && inPlace) WriteRowStart(static_cast<int>(j) + 1);
+            if (!inPlace) out.LineStart();
+        }
         for (std::int32_t c = 0; c < looks.columns; ++c) {
             const FillChar& f = looks.chars[static_cast<std::size_t>(j) * looks.columns + c];
             const std::int32_t z = static_cast<std::int32_t>(f.z);
@@ -63,21 +67,20 @@ void FillPass(ViewState& vs, const PictureStore& store, const Drawing& drawing, 
     Picture picture(store);
     const ViewerSetup& setup = drawing.setup;
     const bool trueColour = setup.colour == ColourMode::TrueColour;
-    const bool inPlace = drawing.screen.InPlace();
     bool& coloured = drawing.screen.coloured;
     if (setup.colour != ColourMode::Off && setup.symbols != Symbols::None) {
         MakeLooks(vs, picture, store, setup.symbols, setup.background);
         SymbolsOut out(capture, trueColour, coloured);
-        DrawLooks(vs, out, inPlace);
+        DrawLooks(vs, out, drawing.screen);
         return;
     }
     MakeLooks(vs, picture, store, Symbols::None, setup.background);
     if (setup.colour == ColourMode::Off) {
         PlainOut out(capture);
-        DrawLooks(vs, out, inPlace);
+        DrawLooks(vs, out, drawing.screen);
     } else {
         ColourOut out(capture, trueColour, coloured);
-        DrawLooks(vs, out, inPlace);
+        DrawLooks(vs, out, drawing.screen);
     }
 }
 

@@ -7,6 +7,7 @@
 struct GridCount {
     int across = 0;
     int down = 0;
+    bool operator==(const GridCount&) const = default;
 };
 
 // "CxR", each a whole number from 1 to 999; nothing for anything else.

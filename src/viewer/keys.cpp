@@ -31,10 +31,7 @@ int TerminalByteOrRedraw(int waitMs, bool redraw) {
             return EOF;
         }
         if (count == 0) return Timeout;
-        if (redraw && (watched[1].revents & POLLIN) != 0) {
-            TakeRedrawSignal();
-            return KeyRedraw;
-        }
+        if (redraw && (watched[1].revents & POLLIN) != 0) return TakeRedrawSignal() ? KeyRedraw : KeyWork;
         std::uint8_t byte = 0;
         const ssize_t got = read(STDIN_FILENO, &byte, 1);
         if (got == 1) return byte;

@@ -16,6 +16,7 @@ enum : int {
     KeyTick,           // no key within the time given: the next frame of an animation is due
     KeyMouse,          // a report of the mouse, which KeyReader::Mouse holds
     KeyAnswer,         // no key: an answer of the terminal that came after the wait for it
+    KeyWork,           // no key: work finished in the background (thumbnails read)
 };
 
 // Where a key's bytes come from.

@@ -29,6 +29,14 @@ void WriteRowStart(int row) {
     WriteSequence(sequence::RowEnd);
 }
 
+void WriteCursorAt(int row, int column) {
+    WriteSequence(sequence::CellStart);
+    std::printf("%d", row);
+    WriteSequence(sequence::CellNext);
+    std::printf("%d", column);
+    WriteSequence(sequence::CellEnd);
+}
+
 void WriteColour(int layer, bool trueColour, std::int32_t value) {
     char text[24];
     char* at = Put(text, sequence::SgrStart);

@@ -13,6 +13,8 @@ void WriteSequence(std::string_view named);
 
 // Moves the cursor to the start of a row of the screen, counted from 1.
 void WriteRowStart(int row);
+// Moves the cursor to a row and column of the screen, each counted from 1.
+void WriteCursorAt(int row, int column);
 
 // Writes the escape sequence that sets the foreground (layer 38) or background (layer 48) to a
 // colour: ESC [ layer ;2;R;G;B m in 24 bits, or ESC [ layer ;5;N m from the 256-colour palette.

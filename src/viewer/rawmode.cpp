@@ -21,6 +21,7 @@ namespace {
 termios Saved;                        // the terminal's settings when the keyboard was taken
 volatile std::sig_atomic_t Raw = 0;  // not 0 while single keys may be in force
 int Wake[2] = {-1, -1};               // written by the signal handlers, polled by the key reader
+volatile std::sig_atomic_t RedrawAsked = 0;  // not 0: a signal, not a reader's work, wrote to Wake
 volatile std::sig_atomic_t Plain = 0;  // not 0: a signal sets the terminal's colour back to plain
 volatile std::sig_atomic_t Reopened = -1;  // standard output's terminal opened again, never waiting; -1: standard output
 constexpr long PlainWait = 1000;  // milliseconds a signal waits for the terminal to take the reset
@@ -136,6 +137,7 @@ void PlainColour() {
 
 void Notify() {
     const int saved = errno;
+    RedrawAsked = 1;  // set first: the reader drains the pipe before it looks
     [[maybe_unused]] const ssize_t written = write(Wake[1], "!", 1);  // a full pipe has one already
     errno = saved;
 }
@@ -272,8 +274,18 @@ void MouseReportsWhileRaw() {
 
 int RedrawSignal() { return Wake[0]; }
 
-void TakeRedrawSignal() {
+bool TakeRedrawSignal() {
     char drained[64];
     while (read(Wake[0], drained, sizeof drained) > 0) {
     }
+    const bool asked = RedrawAsked != 0;
+    RedrawAsked = 0;
+    return asked;
+}
+
+void WakeForWork() {
+    if (Wake[1] < 0) return;
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t written = write(Wake[1], "w", 1);  // a full pipe wakes the reader already
+    errno = saved;
 }

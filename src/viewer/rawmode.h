@@ -26,8 +26,14 @@ void RestoreTerminal();
 // size, or the program came back from a stop); -1 while the keyboard is not taken.
 int RedrawSignal();
 
-// Empties RedrawSignal after it became readable.
-void TakeRedrawSignal();
+// Empties RedrawSignal after it became readable; answers whether a signal asked for the redraw
+// (else only work finished in the background woke the reader).
+bool TakeRedrawSignal();
+
+// From any thread: makes RedrawSignal readable without asking for a redraw, so that the key
+// reader wakes (KeyWork) and the viewer takes the work finished. Nothing while the keyboard has
+// not been taken.
+void WakeForWork();
 
 // The mouse's reports (mouse.h) from now on while single keys are in force, again after a stop;
 // they go off with the saved settings, on every way out.

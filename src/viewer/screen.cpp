@@ -27,6 +27,19 @@ void ViewScreen::PrintStatus(const char* text) const {
     std::printf("%.*s%.*s", room, named, length < room ? room - length : 0, text);
 }
 
+bool ViewScreen::StartLineAt(int j) const {
+    if (!at_) return false;
+    WriteCursorAt(line_ + j + 1, column_ + 1);
+    return true;
+}
+
+void ViewScreen::StatusOn(int line, const char* text) const {
+    if (!drawn_) return;
+    WriteRowStart(line + 1);
+    WriteSequence(sequence::ClearToLineEnd);
+    PrintStatus(text);
+}
+
 void ViewScreen::NameFrame(const char* text) { std::snprintf(frame_, sizeof frame_, "%s", text); }
 
 void ViewScreen::NameFile(const char* name, int number, int count) {

@@ -48,6 +48,22 @@ public:
     // The colour reset, when the picture has left a colour set.
     void EndColour();
 
+    // From now on, until Free, a picture is drawn into the rectangle whose top-left character is
+    // at column and line (from 0) of the screen, each of its lines started there, rather than
+    // from the cursor on (the grid's thumbnails).
+    void DrawAt(int column, int line) {
+        at_ = true;
+        column_ = column;
+        line_ = line;
+    }
+    void Free() { at_ = false; }
+    // Where the picture's line j starts, when it is drawn into a rectangle: moves the cursor
+    // there and answers true; false when it is not.
+    bool StartLineAt(int j) const;
+
+    // In place, the status line on line (from 0) of the screen: the file's name and text.
+    void StatusOn(int line, const char* text) const;
+
     // One file of several: every status line starts with its name and place ("b.png 2/3: ").
     void NameFile(const char* name, int number, int count);
     // An animation's frame: every status line then says it after the file's name.
@@ -59,6 +75,9 @@ private:
     bool drawn_ = false;     // pictures drawn in place
     int statusRow_ = 0;      // the status line's row, or 0 for the line after the picture
     bool held_ = false;      // messages kept, not printed
+    bool at_ = false;        // a picture drawn into a rectangle from column_ and line_
+    int column_ = 0;
+    int line_ = 0;
     char message_[128]{};    // the turn's message, without its line feeds; empty for none
     char note_[128]{};       // the remark for the next status line; empty for none
     char file_[128]{};       // the file's name and place, or empty

@@ -202,7 +202,8 @@ int Viewer::NextKey(Input input) {
 
 // The commands this viewer offers now.
 Offer Viewer::Offers(Input input) const {
-    return Offer{input != Input::Classic, setup.file.count > 1, Playing(), mouse_, geometry.ZoomsOutByStep()};
+    return Offer{input != Input::Classic, setup.file.count > 1, Playing(), mouse_, geometry.ZoomsOutByStep(),
+                 input == Input::Keyboard && screen.InPlace() && setup.grid};
 }
 
 // Keys typed ahead at a terminal drawn in place are acted on without drawing, and the last
@@ -251,6 +252,7 @@ const Command* Viewer::NextCommand(Input input) {
         if (key == EOF) return nullptr;
         if (key == '\n' || key == KeyAnswer) continue;  // line feeds are passed over, without a new prompt
         if (key == KeyRedraw || key == KeyTick) DropPending();  // the redraw shows the view as it stands
+        if (key == KeyWork) continue;  // thumbnails read for the grid: nothing of this view
         if (key == KeyRedraw) {
             if (screen.InPlace()) {
                 FollowTerminal();

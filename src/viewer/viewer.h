@@ -103,8 +103,9 @@ struct FilePlace {
     const char* note = nullptr;  // the first status line's message (files skipped on the way), or null
 };
 
-// How the viewer was left: for good, or for the next or the previous file.
-enum class ViewerEnd : std::uint8_t { Leave, Next, Previous };
+// How the viewer was left: for good, for the next or the previous file, or for the grid of
+// thumbnails.
+enum class ViewerEnd : std::uint8_t { Leave, Next, Previous, Grid };
 
 // The plan: what the driver chooses for the viewer once, from the options and what the terminal
 // can do (the loader reads it too). Every field false, Off or Classic is the classic viewer.
@@ -124,6 +125,7 @@ struct ViewerSetup {
     std::optional<Colour> background;
     Graphics graphics = Graphics::None;  // the terminal's own pixels the picture is drawn in (none: characters)
     std::string typed;              // keys typed while the terminal was asked: read before any other
+    bool grid = false;              // at a terminal, g and Backspace go to the grid of the files' thumbnails
     FilePlace file;                 // the file among several
 };
 

@@ -12,19 +12,36 @@
 
 namespace {
 
-// Every key and alias reaches its own row, so that no row hides another; an alias is a key of
-// single keys only, the commands of several files are commands only with files, and those of
-// the mouse only while its reports come in.
+// Every key and alias reaches its own row where the row is offered (the view's rows in the view,
+// the grid's in the grid, h and q in both), so that no row hides another; an alias is a key of
+// single keys only, the commands of several files are commands only with files, those of the
+// mouse only while its reports come in, and "back to the grid" only where there is one.
 TEST(CommandTable, EveryKeyAndAliasReachesItsOwnRow) {
     for (const Command& row : CommandTable()) {
-        EXPECT_EQ(FindCommand(row.key, true, true, true, true), &row) << "key " << row.key;
-        EXPECT_EQ(FindCommand(row.key, false, true, true, true), row.keysOnly ? nullptr : &row) << "key " << row.key;
-        EXPECT_EQ(FindCommand(row.key, true, false, true, true), row.filesOnly ? nullptr : &row) << "key " << row.key;
-        EXPECT_EQ(FindCommand(row.key, true, true, false, true), row.framesOnly ? nullptr : &row) << "key " << row.key;
-        EXPECT_EQ(FindCommand(row.key, true, true, true, false), row.mouseOnly ? nullptr : &row) << "key " << row.key;
-        if (row.alias == 0) continue;
-        EXPECT_EQ(FindCommand(row.alias, true, true, true, true), &row) << "alias " << row.alias;
-        EXPECT_EQ(FindCommand(row.alias, false, true, true, true), nullptr) << "alias " << row.alias;
+        for (const bool inGrid : {false, true}) {
+            if (row.where == (inGrid ? Where::View : Where::Grid)) {
+                EXPECT_NE(FindCommand(row.key, Offer{true, true, true, true, false, true, inGrid}), &row)
+                    << "key " << row.key << (inGrid ? " in the grid" : " in the view");
+                continue;
+            }
+            const auto offer = [inGrid](bool keys, bool files, bool frames, bool mouse, bool grid) {
+                return Offer{keys, files, frames, mouse, false, grid, inGrid};
+            };
+            EXPECT_EQ(FindCommand(row.key, offer(true, true, true, true, true)), &row) << "key " << row.key;
+            EXPECT_EQ(FindCommand(row.key, offer(false, true, true, true, true)), row.keysOnly ? nullptr : &row)
+                << "key " << row.key;
+            EXPECT_EQ(FindCommand(row.key, offer(true, false, true, true, true)), row.filesOnly ? nullptr : &row)
+                << "key " << row.key;
+            EXPECT_EQ(FindCommand(row.key, offer(true, true, false, true, true)), row.framesOnly ? nullptr : &row)
+                << "key " << row.key;
+            EXPECT_EQ(FindCommand(row.key, offer(true, true, true, false, true)), row.mouseOnly ? nullptr : &row)
+                << "key " << row.key;
+            EXPECT_EQ(FindCommand(row.key, offer(true, true, true, true, false)), row.gridOnly ? nullptr : &row)
+                << "key " << row.key;
+            if (row.alias == 0) continue;
+            EXPECT_EQ(FindCommand(row.alias, offer(true, true, true, true, true)), &row) << "alias " << row.alias;
+            EXPECT_EQ(FindCommand(row.alias, offer(false, true, true, true, true)), nullptr) << "alias " << row.alias;
+        }
     }
 }
 
@@ -35,6 +52,7 @@ int KeyNamed(const std::string& name) {
         {"Space", ' '},           {"Escape", KeyEscape},     {"Left arrow", KeyLeft},    {"Right arrow", KeyRight},
         {"Up arrow", KeyUp},      {"Down arrow", KeyDown},   {"PageDown", KeyPageDown},  {"PageUp", KeyPageUp},
         {"Wheel up", KeyWheelUp}, {"Wheel down", KeyWheelDown}, {"Drag", KeyDrag},
+        {"Backspace", KeyBackspace}, {"Enter", '\n'}, {"Click", KeyClick},
     };
     if (name.size() == 1) return static_cast<unsigned char>(name[0]);
     const auto found = names.find(name);
@@ -55,12 +73,20 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(CommandHelp, NamesEveryKeyOfTheViewerOnce) {
     std::vector<int> candidates;
     for (int key = 0; key < 256; ++key) candidates.push_back(key);
-    for (int key = KeyUp; key <= KeyDrag; ++key) candidates.push_back(key);
-    for (int key : {int{KeyOther}, int{KeyRedraw}, int{KeyTick}, int{KeyMouse}, EOF}) candidates.push_back(key);
-    for (int bits = 0; bits < 16; ++bits) {
-        const Offer offer{true, (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+    for (int key = KeyUp; key <= KeyClick; ++key) candidates.push_back(key);
+    for (int key : {int{KeyOther}, int{KeyRedraw}, int{KeyTick}, int{KeyMouse}, int{KeyWork}, EOF}) candidates.push_back(key);
+    for (int bits = 0; bits < 64; ++bits) {
+        const Offer offer{true,
+                          (bits & 1) != 0,
+                          (bits & 2) != 0,
+                          (bits & 4) != 0,
+                          (bits & 8) != 0,
+                          (bits & 16) != 0,
+                          (bits & 32) != 0};
         const std::string where = "files " + std::to_string(offer.files) + " frames " + std::to_string(offer.frames) +
-                                  " mouse " + std::to_string(offer.mouse) + " steps " + std::to_string(offer.steps);
+                                  " mouse " + std::to_string(offer.mouse) + " steps " + std::to_string(offer.steps) +
+                                  " grid " + std::to_string(offer.grid) + " in the grid " +
+                                  std::to_string(offer.gridView);
         const std::vector<std::string> lines = Lines(CommandHelp(offer));
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "Any other key is passed over") << where;

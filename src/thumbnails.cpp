@@ -1,0 +1,299 @@
+// The thumbnails of the run's files: each file read quietly and made small, on a few threads that the grid's screen steers.
+#include "thumbnails.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include "formats/formats.h"
+#include "input.h"
+#include "picture/animation.h"
+#include "picture/memory.h"
+#include "viewer/rawmode.h"
+
+namespace {
+
+// The largest file read for a thumbnail, whole in memory while it is decoded.
+constexpr off_t ThumbnailFileBytes = off_t{256} << 20;
+
+// Reads a pixel of a picture in any of the layouts an animation's screen or a file's picture
+// takes: its colour, and whether it is opaque.
+struct PixelAt {
+    const PictureStore& s;
+    ScreenPixel operator()(std::uint32_t x, std::uint32_t y) const {
+        if (y < s.drawnTop || y >= s.drawnEnd || x < s.drawnLeft || x >= s.drawnRight) return ScreenPixel{0, 0, 0, 0};
+        const std::size_t at = std::size_t{y} * s.width + x;
+        if (s.layout == Layout::Colours) {
+            const std::uint8_t* p = s.pixels + 4 * at;
+            return ScreenPixel{p[0], p[1], p[2], p[3]};
+        }
+        if (s.layout == Layout::OneTable) {
+            const DrawnRun& run = s.runs[y];
+            if (x < run.begin || x >= run.end) return ScreenPixel{0, 0, 0, 0};
+            const Colour& c = s.table[s.indices[at]];
+            return ScreenPixel{c.red, c.green, c.blue, 1};
+        }
+        return ScreenPixel{0, 0, 0, 0};  // the classic canvas is never a thumbnail's source
+    }
+};
+
+// The picture reduced to fit ThumbnailSide by ThumbnailSide (never enlarged), shape kept: each
+// thumbnail pixel the mean of the pixels whose positions scale into it, transparent when more
+// than half of them are, else the mean of the opaque ones (thumbnail means). Null when the
+// memory cannot be had.
+std::unique_ptr<FilePicture> Reduce(const PictureStore& store) {
+    const std::uint64_t width = store.width, height = store.height;
+    if (width == 0 || height == 0) return nullptr;
+    const double fit = std::min({1.0, double{ThumbnailSide} / width, double{ThumbnailSide} / height});
+    const auto across = static_cast<std::uint32_t>(std::clamp<double>(std::lround(width * fit), 1, ThumbnailSide));
+    const auto down = static_cast<std::uint32_t>(std::clamp<double>(std::lround(height * fit), 1, ThumbnailSide));
+    FormatPicture small = FormatPicture::Allocate(across, down);
+    if (small.empty()) return nullptr;
+    struct Sums {
+        std::uint64_t red = 0, green = 0, blue = 0, opaque = 0, count = 0;
+    };
+    std::vector<Sums> row(across);
+    std::vector<std::uint32_t> binOf(width);
+    for (std::uint64_t x = 0; x < width; ++x) binOf[x] = static_cast<std::uint32_t>(x * across / width);
+    const PixelAt at{store};
+    auto flush = [&](std::uint32_t oy) {
+        FormatPixel* out = small.row(oy);
+        for (std::uint32_t ox = 0; ox < across; ++ox) {
+            Sums& s = row[ox];
+            if (s.count > 0 && 2 * s.opaque > s.count) {
+                out[ox] = FormatPixel{static_cast<std::uint8_t>((s.red + s.opaque / 2) / s.opaque),
+                                      static_cast<std::uint8_t>((s.green + s.opaque / 2) / s.opaque),
+                                      static_cast<std::uint8_t>((s.blue + s.opaque / 2) / s.opaque), 1};
+            }
+            s = Sums{};
+        }
+    };
+    std::uint32_t current = 0;
+    for (std::uint64_t y = 0; y < height; ++y) {
+        const auto oy = static_cast<std::uint32_t>(y * down / height);
+        if (oy != current) flush(current);
+        current = oy;
+        for (std::uint64_t x = 0; x < width; ++x) {
+            const ScreenPixel p = at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            Sums& s = row[binOf[x]];
+            ++s.count;
+            if (p.drawn == 0) continue;
+            s.red += p.red;
+            s.green += p.green;
+            s.blue += p.blue;
+            ++s.opaque;
+        }
+    }
+    flush(current);
+    return std::make_unique<FilePicture>(std::move(small));
+}
+
+// A GIF's first frame, composed as the viewer would show it first.
+ThumbnailRead GifThumbnail(FileBytes& file, std::uint64_t pictureBytes) {
+    std::vector<std::uint8_t> bytes(file.data(), file.data() + file.size());
+    file = FileBytes{};
+    PixelMemory memory;
+    memory.limit = pictureBytes;
+    std::string refusal;
+    // no saved point but the start's: the first frame is all a thumbnail shows
+    std::unique_ptr<Animation> animation = Animation::FromBytes(std::move(bytes), memory, refusal, PointBudget{0, 0});
+    if (animation == nullptr) return ThumbnailRead{nullptr, refusal};
+    if (animation->Frames() == 0 || !animation->Show(0)) {
+        return ThumbnailRead{nullptr, animation->Why().empty() ? "no frame can be shown" : animation->Why()};
+    }
+    std::unique_ptr<FilePicture> small = Reduce(animation->Store());
+    if (small == nullptr) return ThumbnailRead{nullptr, "not enough memory for its thumbnail"};
+    return ThumbnailRead{std::move(small), {}};
+}
+
+// A picture file of another format, decoded by its library and made small at once.
+ThumbnailRead FormatThumbnail(const PictureFormat& kind, const FileBytes& file, std::uint64_t pictureBytes) {
+    FormatLimits within;
+    within.maxBytes = pictureBytes;
+    // The decoders read the whole picture here: it is made small only once it is decoded, so a
+    // 4000 x 3000 photo takes its 48 MB for the moment it is read. To change once the decoders
+    // take a reduction of their own (a JPEG at a reduced DCT scale, a PNG summed as its rows
+    // stream): ask for the least reduction that still leaves ThumbnailSide pixels.
+    FormatResult result = kind.decode(file.data(), file.size(), within);
+    if (!result.ok()) return ThumbnailRead{nullptr, result.reason};
+    FilePicture whole(std::move(result.picture));
+    std::unique_ptr<FilePicture> small = Reduce(whole.Store());
+    if (small == nullptr) return ThumbnailRead{nullptr, "not enough memory for its thumbnail"};
+    return ThumbnailRead{std::move(small), {}};
+}
+
+}  // namespace
+
+ThumbnailRead ReadThumbnail(const char* name, const Options& options, std::uint64_t pictureBytes) {
+    if (*name == '\0') return ThumbnailRead{nullptr, "standard input: open it to see it"};
+    try {
+        std::FILE* stream = std::fopen(name, "rb");
+        if (stream == nullptr) return ThumbnailRead{nullptr, std::strerror(errno)};
+        struct stat about {};
+        if (fstat(fileno(stream), &about) == 0 && about.st_size > ThumbnailFileBytes) {
+            std::fclose(stream);  // (thumbnail of a huge file)
+            return ThumbnailRead{nullptr, "a file of more than 256 MiB: open it to see it"};
+        }
+        std::uint8_t first[SniffBytes] = {};
+        const std::size_t count = std::fread(first, 1, sizeof first, stream);
+        FileBytes file;
+        const bool whole = file.ReadRest(stream, first, count);
+        const int error = errno;
+        std::fclose(stream);
+        if (!whole) return ThumbnailRead{nullptr, std::strerror(error)};
+        if (count == 0) return ThumbnailRead{nullptr, "an empty file"};
+        const FileFormat format = SniffFormat(first, count);
+        if (format == FileFormat::Gif) {
+            if (!options.gif89a && std::memcmp(first, "GIF89a", 6) == 0) {
+                return ThumbnailRead{nullptr, "a GIF89a file: --gif89a reads it"};
+            }
+            return GifThumbnail(file, pictureBytes);
+        }
+        const PictureFormat* kind = FindPictureFormat(format);
+        if (kind == nullptr) return ThumbnailRead{nullptr, "not a picture quibra reads"};
+        if (!kind->built) return ThumbnailRead{nullptr, std::string("this quibra was built without ") + kind->name};
+        if (!options.formats) return ThumbnailRead{nullptr, std::string("a ") + kind->name + " picture: --formats reads it"};
+        return FormatThumbnail(*kind, file, pictureBytes);
+    } catch (const std::bad_alloc&) {
+        return ThumbnailRead{nullptr, "not enough memory to read it"};
+    }
+}
+
+ThumbnailReader::ThumbnailReader(std::vector<std::string> names, std::vector<std::string> shown, const Options& options,
+                                 std::uint64_t pictureBytes)
+    : names_(std::move(names)), shown_(std::move(shown)), options_(options), pictureBytes_(pictureBytes),
+      slots_(names_.size()) {}
+
+ThumbnailReader::~ThumbnailReader() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+unsigned ThumbnailReader::Threads() { return std::clamp(std::thread::hardware_concurrency(), 1U, 4U); }
+
+std::string ThumbnailReader::Label(int k) const {
+    const std::string& name = names_[static_cast<std::size_t>(k)];
+    const std::size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 == name.size()) return shown_[static_cast<std::size_t>(k)];
+    return name.substr(slash + 1);
+}
+
+// The threads start with every signal blocked, so that the terminal's handlers only ever run
+// on the viewer's thread (they give the terminal back, and stop or end the process from there).
+void ThumbnailReader::Start() {
+    started_ = true;
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    for (unsigned t = 0; t < Threads(); ++t) {
+        try {
+            threads_.emplace_back(&ThumbnailReader::Work, this);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had (no thread for the thumbnails)
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void ThumbnailReader::Want(int first, int count) {
+    std::vector<int> now;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        first_ = std::clamp(first, 0, Count());
+        count_ = std::clamp(count, 0, Count() - first_);
+        ahead_ = first_ + count_;
+        behind_ = 0;
+        if (!started_) Start();
+        if (threads_.empty()) {
+            // without a thread, the screen's files are read here, before it is drawn
+            for (int k = first_; k < first_ + count_; ++k) {
+                Slot& slot = slots_[static_cast<std::size_t>(k)];
+                if (slot.state != State::Unread) continue;
+                slot.state = State::Reading;
+                now.push_back(k);
+            }
+        }
+    }
+    for (const int k : now) ReadOne(k);
+    work_.notify_all();
+}
+
+// The next file to read: the screen's, then those after it, then those before it; -1 for none.
+int ThumbnailReader::NextLocked() {
+    auto unread = [this](int k) { return slots_[static_cast<std::size_t>(k)].state == State::Unread; };
+    for (int k = first_; k < first_ + count_; ++k) {
+        if (unread(k)) return k;
+    }
+    for (; ahead_ < Count(); ++ahead_) {
+        if (unread(ahead_)) return ahead_;
+    }
+    for (; behind_ < first_; ++behind_) {
+        if (unread(behind_)) return behind_;
+    }
+    return -1;
+}
+
+// File k, marked as in reading already.
+void ThumbnailReader::ReadOne(int k) {
+    ThumbnailRead read = ReadThumbnail(names_[static_cast<std::size_t>(k)].c_str(), options_, pictureBytes_);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Slot& slot = slots_[static_cast<std::size_t>(k)];
+        slot.read = std::move(read);
+        slot.state = State::Read;
+        finished_.push_back(k);
+        ++read_;
+    }
+    WakeForWork();
+}
+
+void ThumbnailReader::Work() {
+    for (;;) {
+        int k = -1;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            work_.wait(lock, [&] { return stop_ || (k = NextLocked()) >= 0; });
+            if (stop_) return;
+            slots_[static_cast<std::size_t>(k)].state = State::Reading;
+        }
+        ReadOne(k);
+    }
+}
+
+std::vector<int> ThumbnailReader::TakeFinished() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int> taken;
+    taken.swap(finished_);
+    for (const int k : taken) slots_[static_cast<std::size_t>(k)].handed = true;
+    return taken;
+}
+
+const Picture* ThumbnailReader::Thumbnail(int k) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const Slot& slot = slots_[static_cast<std::size_t>(k)];
+    return slot.handed ? slot.read.picture.get() : nullptr;
+}
+
+std::string ThumbnailReader::Why(int k) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const Slot& slot = slots_[static_cast<std::size_t>(k)];
+    return slot.handed ? slot.read.why : std::string();
+}
+
+int ThumbnailReader::Finished() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return read_;
+}
