@@ -60,6 +60,8 @@ echo
 # shellcheck disable=SC2086
 python3 "$here/first_frame.py" "$build/quibra" "$build/inputs" $baseline
 echo
+"$here/grid.sh" "$build"
+echo
 echo "the peak memory of a whole animation played in order and stepped back through"
 "$build/bench/bench_animation_walk" 1000 1920 1080 64
 "$build/bench/bench_animation_walk" 500 640 480 0

@@ -1,4 +1,4 @@
-// The thumbnails of the run's files: each file read quietly and made small, on a few threads that the grid's screen steers.
+// The thumbnails of the run's files: each read quietly and made small, on a few threads the grid's screen steers.
 #include "thumbnails.h"
 
 #include <algorithm>
@@ -24,6 +24,8 @@ namespace {
 
 // The largest file read for a thumbnail, whole in memory while it is decoded.
 constexpr off_t ThumbnailFileBytes = off_t{256} << 20;
+// The largest picture decoded beside others (a photo of 800 x 600, at four bytes a pixel).
+constexpr std::uint64_t SmallDecode = std::uint64_t{2} << 20;
 
 // Reads a pixel of a picture in any of the layouts an animation's screen or a file's picture
 // takes: its colour, and whether it is opaque.
@@ -97,7 +99,7 @@ std::unique_ptr<FilePicture> Reduce(const PictureStore& store) {
     return std::make_unique<FilePicture>(std::move(small));
 }
 
-// A GIF's first frame, composed as the viewer would show it first.
+// A GIF's first frame, composed as the viewer would show it first (thumbnail of a GIF).
 ThumbnailRead GifThumbnail(FileBytes& file, std::uint64_t pictureBytes) {
     std::vector<std::uint8_t> bytes(file.data(), file.data() + file.size());
     file = FileBytes{};
@@ -116,24 +118,39 @@ ThumbnailRead GifThumbnail(FileBytes& file, std::uint64_t pictureBytes) {
 }
 
 // A picture file of another format, decoded by its library and made small at once.
-ThumbnailRead FormatThumbnail(const PictureFormat& kind, const FileBytes& file, std::uint64_t pictureBytes) {
+//
+// The decoders read the whole picture here: it is made small only once it is decoded, so a
+// 4000 x 3000 photo takes its 48 MB while it is read. To change once the decoders take a
+// reduction of their own (a JPEG at a reduced DCT scale, a PNG summed as its rows stream): ask
+// for the least reduction that still leaves ThumbnailSide pixels, and read side by side. Until
+// then a picture past SmallDecode bytes waits for the one large decode at a time (large decodes
+// one at a time), so that the threads together hold one whole photo at most.
+ThumbnailRead FormatThumbnail(const PictureFormat& kind, const FileBytes& file, std::uint64_t pictureBytes,
+                              std::mutex& large) {
+    auto made = [](FormatResult result) {
+        if (!result.ok()) return ThumbnailRead{nullptr, result.reason};
+        const FilePicture whole(std::move(result.picture));
+        std::unique_ptr<FilePicture> small = Reduce(whole.Store());
+        if (small == nullptr) return ThumbnailRead{nullptr, "not enough memory for its thumbnail"};
+        return ThumbnailRead{std::move(small), {}};  // the whole picture goes here
+    };
     FormatLimits within;
-    within.maxBytes = pictureBytes;
-    // The decoders read the whole picture here: it is made small only once it is decoded, so a
-    // 4000 x 3000 photo takes its 48 MB for the moment it is read. To change once the decoders
-    // take a reduction of their own (a JPEG at a reduced DCT scale, a PNG summed as its rows
-    // stream): ask for the least reduction that still leaves ThumbnailSide pixels.
+    within.maxBytes = pictureBytes != 0 ? std::min(pictureBytes, SmallDecode) : SmallDecode;
     FormatResult result = kind.decode(file.data(), file.size(), within);
-    if (!result.ok()) return ThumbnailRead{nullptr, result.reason};
-    FilePicture whole(std::move(result.picture));
-    std::unique_ptr<FilePicture> small = Reduce(whole.Store());
-    if (small == nullptr) return ThumbnailRead{nullptr, "not enough memory for its thumbnail"};
-    return ThumbnailRead{std::move(small), {}};
+    const std::string past = "the " + std::to_string(within.maxBytes) + " bytes allowed";
+    const std::string& why = result.reason;
+    const bool tooLarge = !result.ok() && why.size() > past.size() &&
+                          why.compare(why.size() - past.size(), past.size(), past) == 0;
+    if (!tooLarge || within.maxBytes == pictureBytes) return made(std::move(result));
+    const std::lock_guard<std::mutex> one(large);  // until its whole picture has gone
+    within.maxBytes = pictureBytes;
+    return made(kind.decode(file.data(), file.size(), within));
 }
 
 }  // namespace
 
-ThumbnailRead ReadThumbnail(const char* name, const Options& options, std::uint64_t pictureBytes) {
+ThumbnailRead ReadThumbnail(const char* name, const Options& options, std::uint64_t pictureBytes, std::mutex& large) {
+    // (standard input in the grid)
     if (*name == '\0') return ThumbnailRead{nullptr, "standard input: open it to see it"};
     try {
         std::FILE* stream = std::fopen(name, "rb");
@@ -161,8 +178,10 @@ ThumbnailRead ReadThumbnail(const char* name, const Options& options, std::uint6
         const PictureFormat* kind = FindPictureFormat(format);
         if (kind == nullptr) return ThumbnailRead{nullptr, "not a picture quibra reads"};
         if (!kind->built) return ThumbnailRead{nullptr, std::string("this quibra was built without ") + kind->name};
-        if (!options.formats) return ThumbnailRead{nullptr, std::string("a ") + kind->name + " picture: --formats reads it"};
-        return FormatThumbnail(*kind, file, pictureBytes);
+        if (!options.formats) {
+            return ThumbnailRead{nullptr, std::string("a ") + kind->name + " picture: --formats reads it"};
+        }
+        return FormatThumbnail(*kind, file, pictureBytes, large);
     } catch (const std::bad_alloc&) {
         return ThumbnailRead{nullptr, "not enough memory to read it"};
     }
@@ -192,7 +211,8 @@ std::string ThumbnailReader::Label(int k) const {
 }
 
 // The threads start with every signal blocked, so that the terminal's handlers only ever run
-// on the viewer's thread (they give the terminal back, and stop or end the process from there).
+// on the viewer's thread (they give the terminal back, and stop or end the process from there:
+// threads and signals).
 void ThumbnailReader::Start() {
     started_ = true;
     sigset_t all, before;
@@ -231,7 +251,8 @@ void ThumbnailReader::Want(int first, int count) {
     work_.notify_all();
 }
 
-// The next file to read: the screen's, then those after it, then those before it; -1 for none.
+// The next file to read: the screen's, then those after it, then those before it; -1 for none
+// (a folder of thousands).
 int ThumbnailReader::NextLocked() {
     auto unread = [this](int k) { return slots_[static_cast<std::size_t>(k)].state == State::Unread; };
     for (int k = first_; k < first_ + count_; ++k) {
@@ -248,7 +269,7 @@ int ThumbnailReader::NextLocked() {
 
 // File k, marked as in reading already.
 void ThumbnailReader::ReadOne(int k) {
-    ThumbnailRead read = ReadThumbnail(names_[static_cast<std::size_t>(k)].c_str(), options_, pictureBytes_);
+    ThumbnailRead read = ReadThumbnail(names_[static_cast<std::size_t>(k)].c_str(), options_, pictureBytes_, large_);
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         Slot& slot = slots_[static_cast<std::size_t>(k)];

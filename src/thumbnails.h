@@ -27,8 +27,9 @@ struct ThumbnailRead {
 // program, whatever the file holds: its picture (a GIF's first frame composed, an animation's
 // first frame) reduced to fit ThumbnailSide by ThumbnailSide, or the reason. pictureBytes, when
 // not 0, is the most a picture's memory may take while it is read. An empty name stands for
-// standard input, which has no thumbnail (its bytes are read once, for its full view).
-ThumbnailRead ReadThumbnail(const char* name, const Options& options, std::uint64_t pictureBytes);
+// standard input, which has no thumbnail (its bytes are read once, for its full view). large is
+// held while a picture too large to be decoded beside others is.
+ThumbnailRead ReadThumbnail(const char* name, const Options& options, std::uint64_t pictureBytes, std::mutex& large);
 
 // The thumbnails of the files, read by at most four threads (fewer on fewer cores) that start
 // when the grid first asks for files; a thread takes the next file only when it is free, the
@@ -71,6 +72,7 @@ private:
     const Options options_;
     const std::uint64_t pictureBytes_;
     mutable std::mutex mutex_;
+    std::mutex large_;  // held by the one thread that decodes a large picture
     std::condition_variable work_;
     std::vector<Slot> slots_;
     std::vector<int> finished_;  // read, not yet handed over

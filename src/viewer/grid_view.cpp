@@ -84,7 +84,8 @@ void GridView::DrawThumbnail(const Picture& picture, int column, int line, int w
     screen_.Free();
 }
 
-// A cell: its picture (or why it has none, or nothing while it is read) above its name.
+// A cell: its picture (or why it has none: thumbnail that cannot be read; or nothing while it is
+// read) above its name.
 void GridView::DrawCell(int k) {
     const int column = CellColumn(k), line = CellLine(k);
     const int lines = layout_.height - 1;
@@ -118,8 +119,8 @@ void GridView::DrawStatus() {
     const int k = place_.Selected();
     screen_.NameFile(source_.Name(k).c_str(), k + 1, source_.Count());
     const std::string read = std::to_string(source_.Finished()) + "/" + std::to_string(source_.Count()) + " read";
-    const std::string text = message_.empty() ? read + "; arrows select, Enter opens, h lists the keys, q quits"
-                                              : message_ + " (" + read + ")";
+    // the count first, so that a long message is what the terminal's width cuts
+    const std::string text = read + "; " + (message_.empty() ? "arrows select, Enter opens, h lists the keys, q quits" : message_);
     screen_.StatusOn(lines_ - 1, text.c_str());
     std::fflush(stdout);
 }

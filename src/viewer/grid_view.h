@@ -1,4 +1,4 @@
-// The grid of thumbnails at a terminal: the files drawn small as they are read, a selection moved among them, one opened.
+// The grid of thumbnails at a terminal: the files drawn small as they are read, a selection among them, one opened.
 #pragma once
 
 #include <optional>

@@ -161,7 +161,7 @@ def browse(program, work):
     g.wait(lambda: g.status().startswith("photos/a.png 1/4: 4/4 read") and g.selected(0), "the grid again")
     # Enter on the cut PNG stays in the grid and says why
     g.type(b"\x1b[C\x1b[C\x1b[C\r")
-    g.wait(lambda: g.status().startswith("photos/d.png 4/4: photos/d.png: PNG file"), "the refusal of d.png")
+    g.wait(lambda: g.status().startswith("photos/d.png 4/4: 4/4 read; photos/d.png: PNG file"), "the refusal of d.png")
     g.type(b"h")
     g.wait(lambda: any("Enter or g = Open the selected picture" in line for line in g.screen.display), "the grid's help")
     for line in ("Left arrow = ", "PageDown = ", "Click = ", "q or Escape = Quit"):

@@ -30,7 +30,7 @@ expect() {
 }
 
 nl=$'\n'
-all="--gif89a$nl--fit$nl--keys$nl--colour$nl--colour=256$nl--colour=24bit$nl--blocks$nl--fill$nl--symbols=half$nl--symbols=quadrant$nl--symbols=block$nl--symbols=sextant$nl--formats$nl--memory=$nl--no-mouse$nl--modern$nl--help$nl--version$nl--"
+all="--gif89a$nl--fit$nl--keys$nl--colour$nl--colour=256$nl--colour=24bit$nl--blocks$nl--fill$nl--symbols=half$nl--symbols=quadrant$nl--symbols=block$nl--symbols=sextant$nl--formats$nl--memory=$nl--no-mouse$nl--grid$nl--grid=$nl--modern$nl--help$nl--version$nl--"
 gifs="a.gif${nl}b.GIF$nl--odd.gif${nl}with space.gif${nl}pictures"
 pictures="$gifs${nl}d.png${nl}e.JPG${nl}f.jpeg${nl}g.webp${nl}h.AVIF${nl}i.heic${nl}j.HEIF${nl}k.jxl${nl}l.tif${nl}m.tiff"
 
@@ -41,8 +41,10 @@ expect "quibra --m" "--memory=$nl--modern"
 expect "quibra --me" "--memory="
 expect "quibra --memory = 2G " "$gifs"
 expect "quibra --n" "--no-mouse"
+expect "quibra --gr" "--grid$nl--grid="
 # a directory stands for its pictures under --formats
 expect "quibra --formats pictures " "$pictures"
+expect "quibra --grid pictures " "$pictures"
 expect "quibra --x" ""
 # bash splits "--colour=2" into "--colour", "=" and "2"; the line holds only what follows "="
 expect "quibra --colour =" "256${nl}24bit"
