@@ -25,7 +25,7 @@ ACROSS, DOWN, WIDTH, HEIGHT = 9, 5, 16, 9
 def pinned(command):
     """The command on the first 4 processors, where the machine has them."""
     if (os.cpu_count() or 1) >= 4 and shutil.which("taskset"):
-        return ["taskset", "-c", "0-3", *command]
+        return [shutil.which("taskset"), "-c", "0-3", *command]
     return command
 
 
@@ -104,17 +104,17 @@ def main():
         s.end()
         kib = int(open(report).read().split()[1])
     bound = 64 + 64 * count / 1024
-    out = subprocess.run(pinned([bench_grid, *files]), capture_output=True, text=True, check=True).stdout
-    full = float(out.split("full ")[1].split()[0])
-    thumbs = float(out.split("thumbnails ")[1].split()[0])
     print(f"  first screen of {ACROSS * DOWN} thumbnails drawn  {first:8.2f} s   (at most 1 s asked)")
     print(f"  whole folder read                  {whole:8.2f} s")
-    print(f"  every photo decoded in full        {full:8.2f} s   (one thread; {full / whole:.1f} times the grid's"
-          f" whole read, at least 4 asked)")
-    print(f"  every photo read to its thumbnail  {thumbs:8.2f} s   (one thread)")
     print(f"  a move of the selection redrawn    {statistics.median(moves) * 1000:8.1f} ms median,"
           f" {max(moves) * 1000:.1f} ms at most (at most 20 ms asked; a key's round trip through the terminal)")
-    print(f"  peak memory                        {kib / 1024:8.1f} MiB (at most {bound:.1f} MiB asked)")
+    print(f"  peak memory                        {kib / 1024:8.1f} MiB (at most {bound:.1f} MiB asked)", flush=True)
+    out = subprocess.run(pinned([bench_grid, *files]), capture_output=True, text=True, check=True).stdout
+    figures = dict(line.rsplit(" ", 1) for line in out.splitlines()[1:])
+    full, thumbs = float(figures["full"]), float(figures["thumbnails"])
+    print(f"  every photo decoded in full        {full:8.2f} s   (one thread; {full / whole:.1f} times the grid's"
+          f" whole read, at least 4 asked)")
+    print(f"  every photo read to its thumbnail  {thumbs:8.2f} s   (one thread)", flush=True)
     # timg's grid of the first screen's photos, to its end (it draws them and ends)
     timg = shutil.which("timg")
     if timg:
