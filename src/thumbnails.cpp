@@ -24,7 +24,8 @@ namespace {
 
 // The largest file read for a thumbnail, whole in memory while it is decoded.
 constexpr off_t ThumbnailFileBytes = off_t{256} << 20;
-// The largest picture decoded beside others (a photo of 800 x 600, at four bytes a pixel).
+// The most a picture and its decoding take when it is decoded beside others (a photo of 800 x
+// 600 at four bytes a pixel; a JPEG of 4000 x 3000 at 1/8).
 constexpr std::uint64_t SmallDecode = std::uint64_t{2} << 20;
 
 // Reads a pixel of a picture in any of the layouts an animation's screen or a file's picture
@@ -99,52 +100,92 @@ std::unique_ptr<FilePicture> Reduce(const PictureStore& store) {
     return std::make_unique<FilePicture>(std::move(small));
 }
 
-// A GIF's first frame, composed as the viewer would show it first (thumbnail of a GIF).
-ThumbnailRead GifThumbnail(FileBytes& file, std::uint64_t pictureBytes) {
-    std::vector<std::uint8_t> bytes(file.data(), file.data() + file.size());
-    file = FileBytes{};
-    PixelMemory memory;
-    memory.limit = pictureBytes;
-    std::string refusal;
-    // no saved point but the start's: the first frame is all a thumbnail shows
-    std::unique_ptr<Animation> animation = Animation::FromBytes(std::move(bytes), memory, refusal, PointBudget{0, 0});
-    if (animation == nullptr) return ThumbnailRead{nullptr, refusal};
-    if (animation->Frames() == 0 || !animation->Show(0)) {
-        return ThumbnailRead{nullptr, animation->Why().empty() ? "no frame can be shown" : animation->Why()};
-    }
-    std::unique_ptr<FilePicture> small = Reduce(animation->Store());
+// Whether a decoder refused a picture for the bytes it would take, past allowed.
+bool PastTheBytes(const std::string& reason, std::uint64_t allowed) {
+    const std::string past = "the " + std::to_string(allowed) + " bytes allowed";
+    return reason.size() > past.size() && reason.compare(reason.size() - past.size(), past.size(), past) == 0;
+}
+
+// The picture made small, the whole picture gone as soon as it is (thumbnail means).
+ThumbnailRead Made(const PictureStore& store) {
+    std::unique_ptr<FilePicture> small = Reduce(store);
     if (small == nullptr) return ThumbnailRead{nullptr, "not enough memory for its thumbnail"};
     return ThumbnailRead{std::move(small), {}};
 }
 
-// A picture file of another format, decoded by its library and made small at once.
-//
-// The decoders read the whole picture here: it is made small only once it is decoded, so a
-// 4000 x 3000 photo takes its 48 MB while it is read. To change once the decoders take a
-// reduction of their own (a JPEG at a reduced DCT scale, a PNG summed as its rows stream): ask
-// for the least reduction that still leaves ThumbnailSide pixels, and read side by side. Until
-// then a picture past SmallDecode bytes waits for the one large decode at a time (large decodes
-// one at a time), so that the threads together hold one whole photo at most.
-ThumbnailRead FormatThumbnail(const PictureFormat& kind, const FileBytes& file, std::uint64_t pictureBytes,
-                              std::mutex& large) {
-    auto made = [](FormatResult result) {
-        if (!result.ok()) return ThumbnailRead{nullptr, result.reason};
-        const FilePicture whole(std::move(result.picture));
-        std::unique_ptr<FilePicture> small = Reduce(whole.Store());
-        if (small == nullptr) return ThumbnailRead{nullptr, "not enough memory for its thumbnail"};
-        return ThumbnailRead{std::move(small), {}};  // the whole picture goes here
+ThumbnailRead Made(FormatResult result) {
+    if (!result.ok()) return ThumbnailRead{nullptr, result.reason};
+    const FilePicture whole(std::move(result.picture));
+    return Made(whole.Store());
+}
+
+// A GIF's first frame, composed as the viewer would show it first (thumbnail of a GIF), on a
+// screen of at most SmallDecode bytes; a larger screen waits for the one large decode at a time.
+ThumbnailRead GifThumbnail(const FileBytes& file, std::uint64_t runBytes, std::mutex& large) {
+    auto compose = [&](std::uint64_t limit) {
+        PixelMemory memory;
+        memory.limit = limit;
+        std::string refusal;
+        // no saved point but the start's: the first frame is all a thumbnail shows
+        std::unique_ptr<Animation> animation = Animation::FromBytes(
+            std::vector<std::uint8_t>(file.data(), file.data() + file.size()), memory, refusal, PointBudget{0, 0});
+        if (animation == nullptr) return ThumbnailRead{nullptr, refusal};
+        if (animation->Frames() == 0 || !animation->Show(0)) {
+            return ThumbnailRead{nullptr, animation->Why().empty() ? "no frame can be shown" : animation->Why()};
+        }
+        return Made(animation->Store());
     };
+    ThumbnailRead read = compose(SmallDecode);
+    if (read.picture != nullptr || read.why.rfind("not enough memory", 0) != 0) return read;
+    const std::lock_guard<std::mutex> one(large);  // (large decodes one at a time)
+    return compose(runBytes);
+}
+
+// A picture file of another format. A PNG or a JPEG is read from its stream within a budget of
+// SmallDecode bytes, reduced as it is decoded to the least power of two that fits (a JPEG at a
+// DCT scale of up to 1/8, a PNG summed as its rows stream); one that needs more even so (a
+// progressive JPEG's coefficients, a huge PNG) waits for the one large decode at a time and is
+// decoded within the run's budget at a quarter of its sides at least. The other formats decode
+// whole: one past SmallDecode bytes waits for the one large decode too (large decodes one at a
+// time), so that the threads together hold one large picture at most.
+ThumbnailRead FormatThumbnail(const PictureFormat& kind, std::FILE* stream, const std::uint8_t* first,
+                              std::size_t count, std::uint64_t runBytes, const Options& options, std::mutex& large) {
+    const std::uint64_t budget = options.memory != 0 ? options.memory : DefaultPictureBudget();
+    auto decode = [&](const FormatLimits& within) -> FormatResult {
+        if (kind.format == FileFormat::Png) {
+            if (std::fseek(stream, static_cast<long>(count), SEEK_SET) != 0) return FormatResult{{}, std::strerror(errno)};
+            return DecodePngStream(stream, first, count, within);
+        }
+        if (kind.format == FileFormat::Jpeg) {
+            if (std::fseek(stream, 0, SEEK_SET) != 0) return FormatResult{{}, std::strerror(errno)};
+            return DecodeJpegStream(stream, within);
+        }
+        FileBytes file;
+        if (std::fseek(stream, static_cast<long>(count), SEEK_SET) != 0 || !file.ReadRest(stream, first, count)) {
+            return FormatResult{{}, std::strerror(errno)};
+        }
+        return kind.decode(file.data(), file.size(), within);
+    };
+    const bool reduces = kind.format == FileFormat::Png || kind.format == FileFormat::Jpeg;
     FormatLimits within;
-    within.maxBytes = pictureBytes != 0 ? std::min(pictureBytes, SmallDecode) : SmallDecode;
-    FormatResult result = kind.decode(file.data(), file.size(), within);
-    const std::string past = "the " + std::to_string(within.maxBytes) + " bytes allowed";
-    const std::string& why = result.reason;
-    const bool tooLarge = !result.ok() && why.size() > past.size() &&
-                          why.compare(why.size() - past.size(), past.size(), past) == 0;
-    if (!tooLarge || within.maxBytes == pictureBytes) return made(std::move(result));
+    within.maxBytes = runBytes;
+    if (reduces) {
+        within.budget = SmallDecode;
+    } else {
+        within.maxBytes = runBytes != 0 ? std::min(runBytes, SmallDecode) : SmallDecode;
+    }
+    FormatResult result = decode(within);
+    const std::uint64_t allowed = reduces ? (runBytes != 0 ? std::min(runBytes, SmallDecode) : SmallDecode) : within.maxBytes;
+    if (result.ok() || !PastTheBytes(result.reason, allowed)) return Made(std::move(result));
     const std::lock_guard<std::mutex> one(large);  // until its whole picture has gone
-    within.maxBytes = pictureBytes;
-    return made(kind.decode(file.data(), file.size(), within));
+    within.maxBytes = runBytes;
+    if (reduces) {
+        within.budget = budget;
+        within.leastReduction = 4;
+    } else {
+        within.maxBytes = runBytes != 0 && runBytes < budget ? runBytes : budget;
+    }
+    return Made(decode(within));
 }
 
 }  // namespace
@@ -162,18 +203,16 @@ ThumbnailRead ReadThumbnail(const char* name, const Options& options, std::uint6
         }
         std::uint8_t first[SniffBytes] = {};
         const std::size_t count = std::fread(first, 1, sizeof first, stream);
-        FileBytes file;
-        const bool whole = file.ReadRest(stream, first, count);
-        const int error = errno;
-        std::fclose(stream);
-        if (!whole) return ThumbnailRead{nullptr, std::strerror(error)};
-        if (count == 0) return ThumbnailRead{nullptr, "an empty file"};
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closed(stream, std::fclose);
+        if (count == 0) return ThumbnailRead{nullptr, std::ferror(stream) != 0 ? std::strerror(errno) : "an empty file"};
         const FileFormat format = SniffFormat(first, count);
         if (format == FileFormat::Gif) {
             if (!options.gif89a && std::memcmp(first, "GIF89a", 6) == 0) {
                 return ThumbnailRead{nullptr, "a GIF89a file: --gif89a reads it"};
             }
-            return GifThumbnail(file, pictureBytes);
+            FileBytes file;
+            if (!file.ReadRest(stream, first, count)) return ThumbnailRead{nullptr, std::strerror(errno)};
+            return GifThumbnail(file, pictureBytes, large);
         }
         const PictureFormat* kind = FindPictureFormat(format);
         if (kind == nullptr) return ThumbnailRead{nullptr, "not a picture quibra reads"};
@@ -181,7 +220,7 @@ ThumbnailRead ReadThumbnail(const char* name, const Options& options, std::uint6
         if (!options.formats) {
             return ThumbnailRead{nullptr, std::string("a ") + kind->name + " picture: --formats reads it"};
         }
-        return FormatThumbnail(*kind, file, pictureBytes, large);
+        return FormatThumbnail(*kind, stream, first, count, pictureBytes, options, large);
     } catch (const std::bad_alloc&) {
         return ThumbnailRead{nullptr, "not enough memory to read it"};
     }
