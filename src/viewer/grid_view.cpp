@@ -166,6 +166,7 @@ GridEnd GridView::Run(const std::string& note, std::optional<int> shown) {
         MouseReportsWhileRaw();
         mouse_ = true;
     }
+    keys_.TypedAhead(setup_.typed);  // the keys typed while the terminal was asked come first
     Layout();
     if (shown) place_.Return(*shown, layout_);
     source_.Want(place_.Top(), layout_.Page());
@@ -176,6 +177,7 @@ GridEnd GridView::Run(const std::string& note, std::optional<int> shown) {
     for (;;) {
         int key = keys_.ReadTerminalKey();
         if (key == EOF) break;
+        if (key == KeyAnswer) continue;  // the terminal's late answer: no key
         if (key == KeyWork) {
             if (help) {
                 source_.TakeFinished();
