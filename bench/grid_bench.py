@@ -22,10 +22,13 @@ COLUMNS, LINES = 160, 48
 ACROSS, DOWN, WIDTH, HEIGHT = 9, 5, 16, 9
 
 
+CPUS = os.environ.get("GRID_CPUS", "0-3")  # the 4 processors the grid runs on
+
+
 def pinned(command):
-    """The command on the first 4 processors, where the machine has them."""
+    """The command on 4 processors (GRID_CPUS, the first 4 by default), where the machine has them."""
     if (os.cpu_count() or 1) >= 4 and shutil.which("taskset"):
-        return [shutil.which("taskset"), "-c", "0-3", *command]
+        return [shutil.which("taskset"), "-c", CPUS, *command]
     return command
 
 
@@ -85,7 +88,7 @@ def main():
     files = sorted(glob.glob(os.path.join(folder, "*.jpg")))
     count = len(files)
     print(f"the grid of {count} JPEG photos of 4000 x 3000 at {COLUMNS} x {LINES} (load average:"
-          f" {' '.join(open('/proc/loadavg').read().split()[:3])}, {os.cpu_count()} processors, the grid on 4)")
+          f" {' '.join(open('/proc/loadavg').read().split()[:3])}, {os.cpu_count()} processors, the grid on {CPUS})")
     with tempfile.TemporaryDirectory() as work:
         report = os.path.join(work, "peak")
         s = Session([peak, report, *pinned([quibra, "--grid", folder])])
@@ -108,7 +111,8 @@ def main():
     print(f"  whole folder read                  {whole:8.2f} s")
     print(f"  a move of the selection redrawn    {statistics.median(moves) * 1000:8.1f} ms median,"
           f" {max(moves) * 1000:.1f} ms at most (at most 20 ms asked; a key's round trip through the terminal)")
-    print(f"  peak memory                        {kib / 1024:8.1f} MiB (at most {bound:.1f} MiB asked)", flush=True)
+    print(f"  peak memory                        {kib / 1024:8.1f} MiB (at most {bound:.1f} MiB asked)")
+    sys.stdout.flush()
     out = subprocess.run(pinned([bench_grid, *files]), capture_output=True, text=True, check=True).stdout
     figures = dict(line.rsplit(" ", 1) for line in out.splitlines()[1:])
     full, thumbs = float(figures["full"]), float(figures["thumbnails"])
@@ -118,7 +122,8 @@ def main():
     # timg's grid of the first screen's photos, to its end (it draws them and ends)
     timg = shutil.which("timg")
     if timg:
-        version = subprocess.run([timg, "--version"], capture_output=True, text=True).stdout.split("\n")[0]
+        said = subprocess.run([timg, "--version"], capture_output=True, text=True)
+        version = (said.stdout or said.stderr).split("\n")[0]
         start = time.monotonic()
         subprocess.run(pinned([timg, f"--grid={ACROSS}x{DOWN}", f"-g{COLUMNS}x{LINES}", "-pq",
                                *files[:ACROSS * DOWN]]), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

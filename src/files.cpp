@@ -122,8 +122,8 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
     std::unique_ptr<ThumbnailReader> thumbnails;  // read once the grid is first shown, kept while the run lasts
     std::optional<GridPlace> place;
     std::optional<int> back;  // the file the grid comes back to
-    std::string gridNote = note;
     bool toGrid = options.grid && gridAt;
+    std::string gridNote = toGrid ? note : std::string();  // the first screen's note, where the grid is first
     int shown = toGrid ? -1 : FindFrom(files, 0, 1, count);
     bool anyShown = false;
     for (;;) {
