@@ -18,6 +18,7 @@
 #include "input.h"
 #include "picture/animation.h"
 #include "picture/memory.h"
+#include "shown_name.h"
 #include "viewer/rawmode.h"
 
 namespace {
@@ -246,7 +247,7 @@ std::string ThumbnailReader::Label(int k) const {
     const std::string& name = names_[static_cast<std::size_t>(k)];
     const std::size_t slash = name.find_last_of('/');
     if (slash == std::string::npos || slash + 1 == name.size()) return shown_[static_cast<std::size_t>(k)];
-    return name.substr(slash + 1);
+    return ShownName(std::string_view(name).substr(slash + 1));  // as the status line shows a name
 }
 
 // The threads start with every signal blocked, so that the terminal's handlers only ever run

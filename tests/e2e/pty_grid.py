@@ -7,7 +7,8 @@ status line counts them to 4/4 read and says the two entries passed over, the cu
 reason in its place; the arrows and Enter open the file selected, n steps on in the full view
 and g comes back to the grid with that file selected; Backspace comes back too, a click opens
 the thumbnail under the pointer, h lists the grid's keys, and q gives the terminal back.
-Named one by one, the empty file and the text file show why they have no thumbnail.
+Named one by one, the empty file and the text file show why they have no thumbnail, and a name
+holding an escape is quoted in its cell.
 
 The layout at 80 x 24, worked by hand: 79 columns and 23 lines for the cells (the last column
 is left, the last line is the status line); 16 x 8 at least, a blank column between two: 4
@@ -174,11 +175,17 @@ def browse(program, work):
 
 
 def named(program, work):
-    g = Grid([program, "--grid", "photos/a.png", "photos/empty.png", "photos/notes.txt"], work)
-    g.wait(lambda: "3/3 read" in g.status(), "all three read")
+    """Named one by one: the empty file and the text file say why; a name holding an escape is
+    shown quoted in its cell, as the status line shows it ('b'$'\\033''c.png')."""
+    shutil.copy(os.path.join(work, "photos", "a.png"), os.path.join(work, "b\x1bc.png"))
+    g = Grid([program, "--grid", "photos/a.png", "photos/empty.png", "photos/notes.txt", "b\x1bc.png"], work)
+    g.wait(lambda: "4/4 read" in g.status(), "all four read")
     said = [" ".join(" ".join(g.cell_lines(k)[:CELL_LINES - 1]).split()) for k in (1, 2)]
     if said != ["an empty file", "not a picture quibra reads"]:
         fail(f"the empty file and the text file say {said}")
+    label = g.cell_lines(3)[-1].strip()
+    if label != "'b'$'\\033''c.png'":
+        fail(f"the name with an escape is shown as {label!r}")
     g.type(b"\x1b")
     g.end(0)
 
