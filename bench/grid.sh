@@ -2,7 +2,7 @@
 # The grid of thumbnails on a folder of 1000 JPEG photos of 4000 x 3000, in a pseudo-terminal of
 # 160 x 48 on 4 processors: the time to the first screen of thumbnails, to the whole folder read,
 # and to each move of the selection's redraw, its peak memory, beside decoding every photo in
-# full, and timg's grid of the first screen's photos (GRID_CPUS picks the 4 processors). grid.sh BUILD_DIR
+# full, and timg's grid of the first screen's photos (GRID_CPUS picks the 4 processors, else the 4 most idle). grid.sh BUILD_DIR
 set -eu
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)

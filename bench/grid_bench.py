@@ -22,7 +22,25 @@ COLUMNS, LINES = 160, 48
 ACROSS, DOWN, WIDTH, HEIGHT = 9, 5, 16, 9
 
 
-CPUS = os.environ.get("GRID_CPUS", "0-3")  # the 4 processors the grid runs on
+def idlest(count=4):
+    """The count processors that were the most idle over the last second (the machine is shared)."""
+    def times():
+        found = {}
+        for line in open("/proc/stat"):
+            words = line.split()
+            if words[0].startswith("cpu") and words[0] != "cpu":
+                values = [int(v) for v in words[1:]]
+                found[int(words[0][3:])] = (values[3] + values[4], sum(values))
+        return found
+    before = times()
+    time.sleep(1)
+    after = times()
+    share = {cpu: (after[cpu][0] - before[cpu][0]) / max(1, after[cpu][1] - before[cpu][1]) for cpu in after}
+    return ",".join(str(cpu) for cpu in sorted(share, key=share.get, reverse=True)[:count])
+
+
+# the 4 processors the grid runs on: GRID_CPUS, else the 4 most idle at the start
+CPUS = os.environ.get("GRID_CPUS") or (idlest() if os.path.exists("/proc/stat") else "0-3")
 
 
 def pinned(command):
@@ -104,6 +122,18 @@ def main():
             while want not in s.raw[mark:]:
                 s.pump(1)
             moves.append(time.monotonic() - at)
+        # and a screen on, 5 times: every thumbnail of the next screen drawn again
+        pages = []
+        selected = 21
+        for _ in range(5):
+            selected += ACROSS * DOWN
+            at = time.monotonic()
+            os.write(s.fd, b"\x1b[6~")
+            want = f" {selected}/{count}: ".encode()
+            mark = len(s.raw)
+            while want not in s.raw[mark:]:
+                s.pump(1)
+            pages.append(time.monotonic() - at)
         s.end()
         kib = int(open(report).read().split()[1])
     bound = 64 + 64 * count / 1024
@@ -111,6 +141,8 @@ def main():
     print(f"  whole folder read                  {whole:8.2f} s")
     print(f"  a move of the selection redrawn    {statistics.median(moves) * 1000:8.1f} ms median,"
           f" {max(moves) * 1000:.1f} ms at most (at most 20 ms asked; a key's round trip through the terminal)")
+    print(f"  a screen on (PageDown), redrawn    {statistics.median(pages) * 1000:8.1f} ms median,"
+          f" {max(pages) * 1000:.1f} ms at most ({ACROSS * DOWN} thumbnails drawn again)")
     print(f"  peak memory                        {kib / 1024:8.1f} MiB (at most {bound:.1f} MiB asked)")
     sys.stdout.flush()
     out = subprocess.run(pinned([bench_grid, *files]), capture_output=True, text=True, check=True).stdout
