@@ -5,15 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include <unistd.h>
+#include <vector>
 
 #include "../terminal/abilities.h"
 #include "commands.h"
 #include "output.h"
 #include "rawmode.h"
 #include "render.h"
-#include "terminal.h"
 
 std::string CutToColumns(const std::string& text, int columns) {
     int count = 0;

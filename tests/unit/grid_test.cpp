@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "viewer/grid.h"
+#include "viewer/grid_view.h"
 
 namespace {
 
@@ -146,6 +147,25 @@ TEST(GridPlace, NoFilesNoMoves) {
     EXPECT_FALSE(place.Move(GridMove::Right, LayoutGrid(79, 22)));
     EXPECT_EQ(place.Selected(), 0);
     EXPECT_EQ(place.Top(), 0);
+}
+
+// A cell's name cut to its width counts characters of UTF-8, never cutting one in two: "é" is
+// two bytes and one column, "あ" three bytes (and counted as one column too).
+TEST(GridNames, CutToColumnsCountsCharacters) {
+    const struct {
+        const char* text;
+        int columns;
+        const char* cut;
+    } cases[] = {
+        {"photo.jpg", 16, "photo.jpg"},
+        {"photo.jpg", 5, "photo"},
+        {"photo.jpg", 9, "photo.jpg"},
+        {"caf\xc3\xa9.png", 4, "caf\xc3\xa9"},
+        {"caf\xc3\xa9.png", 3, "caf"},
+        {"\xe3\x81\x82\xe3\x81\x84.gif", 1, "\xe3\x81\x82"},
+        {"abc", 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CutToColumns(c.text, c.columns), c.cut) << c.text << " at " << c.columns;
 }
 
 }  // namespace
