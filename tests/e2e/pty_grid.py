@@ -8,7 +8,8 @@ reason in its place; the arrows and Enter open the file selected, n steps on in 
 and g comes back to the grid with that file selected; Backspace comes back too, a click opens
 the thumbnail under the pointer, h lists the grid's keys, and q gives the terminal back.
 Named one by one, the empty file and the text file show why they have no thumbnail, and a name
-holding an escape is quoted in its cell.
+holding an escape is quoted in its cell. The grid is laid out again when the terminal's size
+changes; with keys from a pipe there is no grid.
 
 The layout at 80 x 24, worked by hand: 79 columns and 23 lines for the cells (the last column
 is left, the last line is the status line); 16 x 8 at least, a blank column between two: 4
@@ -163,6 +164,16 @@ def browse(program, work):
     # Enter on the cut PNG stays in the grid and says why
     g.type(b"\x1b[C\x1b[C\x1b[C\r")
     g.wait(lambda: g.status().startswith("photos/d.png 4/4: 4/4 read; photos/d.png: PNG file"), "the refusal of d.png")
+    # a terminal of 60 columns: 3 across ((59 + 1) // 17), each 19 wide ((59 - 2) // 3), d.png
+    # on the second row of cells
+    fcntl.ioctl(g.slave, termios.TIOCSWINSZ, struct.pack("HHHH", LINES, 60, 0, 0))
+    g.screen.resize(LINES, 60)
+    g.wait(lambda: g.row(CELL_LINES - 1).split() == ["a.png", "b.jpg", "c.gif"] and
+           g.row(2 * CELL_LINES - 1).strip() == "d.png" and g.row(2 * CELL_LINES - 1)[0] == "d",
+           "the grid laid out again at 60 columns")
+    fcntl.ioctl(g.slave, termios.TIOCSWINSZ, struct.pack("HHHH", LINES, COLUMNS, 0, 0))
+    g.screen.resize(LINES, COLUMNS)
+    g.wait(lambda: g.row(CELL_LINES - 1).split() == ["a.png", "b.jpg", "c.gif", "d.png"], "the grid at 80 columns again")
     g.type(b"h")
     g.wait(lambda: any("Enter or g = Open the selected picture" in line for line in g.screen.display), "the grid's help")
     for line in ("Left arrow = ", "PageDown = ", "Click = ", "q or Escape = Quit"):
@@ -190,6 +201,14 @@ def named(program, work):
     g.end(0)
 
 
+def without_a_terminal(program, work):
+    """Keys from a pipe: no grid, the files one after another as without --grid."""
+    got = subprocess.run([program, "--grid", "photos/a.png", "photos/b.jpg"], cwd=work, input=b"nq",
+                         capture_output=True, timeout=WAIT)
+    if got.returncode != 0 or b"File 2 of 2: photos/b.jpg" not in got.stdout or b" read" in got.stdout:
+        fail(f"without a terminal: status {got.returncode}, output {got.stdout[-500:]!r}")
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="quibra-pty-grid-")
@@ -197,6 +216,7 @@ def main():
         make_folder(work)
         browse(program, work)
         named(program, work)
+        without_a_terminal(program, work)
     finally:
         shutil.rmtree(work)
     print("ok")
