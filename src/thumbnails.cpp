@@ -144,7 +144,8 @@ ThumbnailRead GifThumbnail(const FileBytes& file, std::uint64_t runBytes, std::m
 
 // A picture file of another format. A PNG or a JPEG is read from its stream within a budget of
 // SmallDecode bytes, reduced as it is decoded to the least power of two that fits (a JPEG at a
-// DCT scale of up to 1/8, a PNG summed as its rows stream); one that needs more even so (a
+// DCT scale of up to 1/8, a PNG summed as its rows stream), a JPEG further to the least
+// reduction that still leaves ThumbnailSide pixels; one that needs more even so (a
 // progressive JPEG's coefficients, a huge PNG) waits for the one large decode at a time and is
 // decoded within the run's budget at a quarter of its sides at least. The other formats decode
 // whole: one past SmallDecode bytes waits for the one large decode too (large decodes one at a
@@ -170,6 +171,8 @@ ThumbnailRead FormatThumbnail(const PictureFormat& kind, std::FILE* stream, cons
     const bool reduces = kind.format == FileFormat::Png || kind.format == FileFormat::Jpeg;
     FormatLimits within;
     within.maxBytes = runBytes;
+    // a JPEG no finer than the thumbnail shows: the least reduction that leaves it its pixels
+    within.view = FormatLimits::View{ThumbnailSide, ThumbnailSide, 1, 1};
     if (reduces) {
         within.budget = SmallDecode;
     } else {
