@@ -9,7 +9,7 @@ and g comes back to the grid with that file selected; Backspace comes back too, 
 the thumbnail under the pointer, h lists the grid's keys, and q gives the terminal back.
 Named one by one, the empty file and the text file show why they have no thumbnail, and a name
 holding an escape is quoted in its cell. The grid is laid out again when the terminal's size
-changes; with keys from a pipe there is no grid.
+changes; PageDown and PageUp move a screen; with keys from a pipe there is no grid.
 
 The layout at 80 x 24, worked by hand: 79 columns and 23 lines for the cells (the last column
 is left, the last line is the status line); 16 x 8 at least, a blank column between two: 4
@@ -149,6 +149,9 @@ def browse(program, work):
            "b.jpg selected")
     g.type(b"\r")
     g.wait(lambda: g.status().startswith("photos/b.jpg 2/4: zoom 100%"), "b.jpg in the full view")
+    g.type(b"h")  # the view's help names the way back
+    g.wait(lambda: any(row.startswith("g or Backspace = Back to the grid of thumbnails") for row in g.screen.display),
+           "the view's help with g")
     # n steps on to c.gif; g comes back with it selected
     g.type(b"n")
     g.wait(lambda: g.status().startswith("photos/c.gif 3/4: "), "c.gif in the full view")
@@ -201,6 +204,29 @@ def named(program, work):
     g.end(0)
 
 
+def pages(program, work):
+    """Twelve pictures, eight to a screen: PageDown shows the second screen (the last row of the
+    files at its top and the first file of the next page selected), PageUp the first again."""
+    many = os.path.join(work, "many")
+    os.mkdir(many)
+    for k in range(12):
+        shutil.copy(os.path.join(work, "photos", "a.png"), os.path.join(many, "p%02d.png" % k))
+    g = Grid([program, "--grid", "many"], work)
+    g.wait(lambda: "12/12 read" in g.status(), "all twelve read")
+    g.type(b"\x1b[6~")
+    # 3 rows of 4: the screen of 2 rows goes on by a page, no further than the last row at its
+    # bottom (rows 1 and 2, files 4 to 11), and the selection by a page, to file 8
+    g.wait(lambda: g.status().startswith("many/p08.png 9/12: ") and g.selected(4), "the next screen")
+    if [g.cell_lines(k)[-1].strip() for k in range(8)] != ["p%02d.png" % k for k in range(4, 12)]:
+        fail("PageDown shows " + repr([g.cell_lines(k)[-1].strip() for k in range(8)]))
+    g.type(b"\x1b[5~")
+    g.wait(lambda: g.status().startswith("many/p00.png 1/12: ") and g.selected(0), "the first screen again")
+    if [g.cell_lines(k)[-1].strip() for k in range(8)] != ["p%02d.png" % k for k in range(8)]:
+        fail("PageUp shows " + repr([g.cell_lines(k)[-1].strip() for k in range(8)]))
+    g.type(b"q")
+    g.end(0)
+
+
 def without_a_terminal(program, work):
     """Keys from a pipe: no grid, the files one after another as without --grid."""
     got = subprocess.run([program, "--grid", "photos/a.png", "photos/b.jpg"], cwd=work, input=b"nq",
@@ -216,6 +242,7 @@ def main():
         make_folder(work)
         browse(program, work)
         named(program, work)
+        pages(program, work)
         without_a_terminal(program, work)
     finally:
         shutil.rmtree(work)
