@@ -197,13 +197,20 @@ GridEnd GridView::Run(const std::string& note, std::optional<int> shown) {
         }
         if (key == '\r') key = '\n';
         if (key == KeyMouse) {
+            if (!mouse_) continue;
+            Pointer pointer;
+            const Gesture gesture = gestures_.Take(keys_.Mouse(), pointer);
             const MouseReport& report = keys_.Mouse();
-            // a press of the first button on a thumbnail, neither a move nor the wheel
-            if (!mouse_ || report.release || report.button != 0) continue;
-            const std::optional<int> k = CellAt(report.column - 1, report.line - 1);
-            if (!k) continue;
-            place_.Return(*k, layout_);
-            key = KeyClick;
+            if (gesture == Gesture::WheelUp || gesture == Gesture::WheelDown) {
+                key = gesture == Gesture::WheelUp ? KeyWheelUp : KeyWheelDown;
+            } else {
+                // a press of the first button on a thumbnail, neither a move nor the wheel
+                if (report.release || report.button != 0) continue;
+                const std::optional<int> k = CellAt(report.column - 1, report.line - 1);
+                if (!k) continue;
+                place_.Return(*k, layout_);
+                key = KeyClick;
+            }
         }
         message_.clear();
         const Command* command = FindCommand(key, GridOffer(mouse_));
@@ -221,8 +228,10 @@ GridEnd GridView::Run(const std::string& note, std::optional<int> shown) {
         switch (command->key) {
             case KeyLeft: place_.Move(GridMove::Left, layout_); break;
             case KeyRight: place_.Move(GridMove::Right, layout_); break;
-            case KeyUp: place_.Move(GridMove::Up, layout_); break;
-            case KeyDown: place_.Move(GridMove::Down, layout_); break;
+            case KeyUp:
+            case KeyWheelUp: place_.Move(GridMove::Up, layout_); break;
+            case KeyDown:
+            case KeyWheelDown: place_.Move(GridMove::Down, layout_); break;
             case KeyPageDown: place_.Move(GridMove::PageDown, layout_); break;
             case KeyPageUp: place_.Move(GridMove::PageUp, layout_); break;
             default:  // Enter, g and a click open the selected picture

@@ -9,6 +9,7 @@
 #include "geometry.h"
 #include "grid.h"
 #include "keys.h"
+#include "mouse.h"
 #include "screen.h"
 #include "thumbnails.h"
 #include "viewer.h"
@@ -61,6 +62,7 @@ private:
     Capture capture_;  // never opened: the grid has no capture
     FillView fill_;
     KeyReader keys_;
+    MouseGestures gestures_;  // the wheel's turns among the mouse's reports
     bool mouse_ = false;
     std::string message_;  // the status line's message until the next key
 };

@@ -179,7 +179,7 @@ def browse(program, work):
     g.wait(lambda: g.row(CELL_LINES - 1).split() == ["a.png", "b.jpg", "c.gif", "d.png"], "the grid at 80 columns again")
     g.type(b"h")
     g.wait(lambda: any("Enter or g = Open the selected picture" in line for line in g.screen.display), "the grid's help")
-    for line in ("Left arrow = ", "PageDown = ", "Click = ", "q or Escape = Quit"):
+    for line in ("Left arrow = ", "PageDown = ", "Click = ", "Wheel down = ", "q or Escape = Quit"):
         if not any(row.startswith(line) for row in g.screen.display):
             fail(f"the grid's help lacks {line!r}")
     g.type(b" ")
@@ -205,7 +205,7 @@ def named(program, work):
 
 
 def pages(program, work):
-    """Twelve pictures, eight to a screen: PageDown shows the second screen (the last row of the
+    """Twelve pictures, eight to a screen: the wheel moves the selection a row; PageDown shows the second screen (the last row of the
     files at its top and the first file of the next page selected), PageUp the first again."""
     many = os.path.join(work, "many")
     os.mkdir(many)
@@ -213,6 +213,11 @@ def pages(program, work):
         shutil.copy(os.path.join(work, "photos", "a.png"), os.path.join(many, "p%02d.png" % k))
     g = Grid([program, "--grid", "many"], work)
     g.wait(lambda: "12/12 read" in g.status(), "all twelve read")
+    # the wheel moves the selection a row down and up again (button 65, then 64, over cell 0)
+    g.type(b"\x1b[<65;5;4M")
+    g.wait(lambda: g.status().startswith("many/p04.png 5/12: ") and g.selected(4), "the wheel's move down")
+    g.type(b"\x1b[<64;5;4M")
+    g.wait(lambda: g.status().startswith("many/p00.png 1/12: ") and g.selected(0), "the wheel's move up")
     g.type(b"\x1b[6~")
     # 3 rows of 4: the screen of 2 rows goes on by a page, no further than the last row at its
     # bottom (rows 1 and 2, files 4 to 11), and the selection by a page, to file 8
