@@ -1,4 +1,4 @@
-// The grid's reading beside full decodes: every file decoded in full, and every file read to its thumbnail, on one thread each.
+// The grid's reading beside full decodes: every file decoded in full, and read to its thumbnail, on one thread.
 #include <chrono>
 #include <cstdio>
 #include <mutex>

@@ -101,6 +101,13 @@ std::unique_ptr<FilePicture> Reduce(const PictureStore& store) {
     return std::make_unique<FilePicture>(std::move(small));
 }
 
+// A decode that did not start, and why.
+FormatResult Refused(const char* why) {
+    FormatResult result;
+    result.reason = why;
+    return result;
+}
+
 // Whether a decoder refused a picture for the bytes it would take, past allowed.
 bool PastTheBytes(const std::string& reason, std::uint64_t allowed) {
     const std::string past = "the " + std::to_string(allowed) + " bytes allowed";
@@ -155,16 +162,16 @@ ThumbnailRead FormatThumbnail(const PictureFormat& kind, std::FILE* stream, cons
     const std::uint64_t budget = options.memory != 0 ? options.memory : DefaultPictureBudget();
     auto decode = [&](const FormatLimits& within) -> FormatResult {
         if (kind.format == FileFormat::Png) {
-            if (std::fseek(stream, static_cast<long>(count), SEEK_SET) != 0) return FormatResult{{}, std::strerror(errno)};
+            if (std::fseek(stream, static_cast<long>(count), SEEK_SET) != 0) return Refused(std::strerror(errno));
             return DecodePngStream(stream, first, count, within);
         }
         if (kind.format == FileFormat::Jpeg) {
-            if (std::fseek(stream, 0, SEEK_SET) != 0) return FormatResult{{}, std::strerror(errno)};
+            if (std::fseek(stream, 0, SEEK_SET) != 0) return Refused(std::strerror(errno));
             return DecodeJpegStream(stream, within);
         }
         FileBytes file;
         if (std::fseek(stream, static_cast<long>(count), SEEK_SET) != 0 || !file.ReadRest(stream, first, count)) {
-            return FormatResult{{}, std::strerror(errno)};
+            return Refused(std::strerror(errno));
         }
         return kind.decode(file.data(), file.size(), within);
     };
@@ -179,7 +186,8 @@ ThumbnailRead FormatThumbnail(const PictureFormat& kind, std::FILE* stream, cons
         within.maxBytes = runBytes != 0 ? std::min(runBytes, SmallDecode) : SmallDecode;
     }
     FormatResult result = decode(within);
-    const std::uint64_t allowed = reduces ? (runBytes != 0 ? std::min(runBytes, SmallDecode) : SmallDecode) : within.maxBytes;
+    const std::uint64_t small = runBytes != 0 ? std::min(runBytes, SmallDecode) : SmallDecode;
+    const std::uint64_t allowed = reduces ? small : within.maxBytes;
     if (result.ok() || !PastTheBytes(result.reason, allowed)) return Made(std::move(result));
     const std::lock_guard<std::mutex> one(large);  // until its whole picture has gone
     within.maxBytes = runBytes;
@@ -208,7 +216,9 @@ ThumbnailRead ReadThumbnail(const char* name, const Options& options, std::uint6
         std::uint8_t first[SniffBytes] = {};
         const std::size_t count = std::fread(first, 1, sizeof first, stream);
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closed(stream, std::fclose);
-        if (count == 0) return ThumbnailRead{nullptr, std::ferror(stream) != 0 ? std::strerror(errno) : "an empty file"};
+        if (count == 0) {
+            return ThumbnailRead{nullptr, std::ferror(stream) != 0 ? std::strerror(errno) : "an empty file"};
+        }
         const FileFormat format = SniffFormat(first, count);
         if (format == FileFormat::Gif) {
             if (!options.gif89a && std::memcmp(first, "GIF89a", 6) == 0) {

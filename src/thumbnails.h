@@ -1,4 +1,4 @@
-// The thumbnails of the run's files, read on a few background threads: each file's picture made small, or why it has none.
+// The thumbnails of the run's files, read on a few background threads: each picture made small, or why it has none.
 #pragma once
 
 #include <condition_variable>

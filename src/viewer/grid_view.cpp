@@ -118,7 +118,8 @@ void GridView::DrawStatus() {
     screen_.NameFile(source_.Name(k).c_str(), k + 1, source_.Count());
     const std::string read = std::to_string(source_.Finished()) + "/" + std::to_string(source_.Count()) + " read";
     // the count first, so that a long message is what the terminal's width cuts
-    const std::string text = read + "; " + (message_.empty() ? "arrows select, Enter opens, h lists the keys, q quits" : message_);
+    const std::string text =
+        read + "; " + (message_.empty() ? "arrows select, Enter opens, h lists the keys, q quits" : message_);
     screen_.StatusOn(lines_ - 1, text.c_str());
     std::fflush(stdout);
 }

@@ -1,4 +1,4 @@
-// Writes one file's thumbnail as the grid reads it, as a PAM (RGB_ALPHA, alpha 0 or 255), for thumbnail_means.py: thumbnail_pam FILE
+// One file's thumbnail as the grid reads it, written as a PAM (alpha 0 or 255): thumbnail_pam FILE
 #include <cstdio>
 #include <mutex>
 
