@@ -23,4 +23,8 @@ if [ ! -f "$folder/photo0999.jpg" ]; then
         k=$((k + 1))
     done
 fi
+if ! /usr/bin/python3 -c "import pyte" 2> /dev/null; then
+    echo "(the grid bench is left out: it reads the screen through Debian's python3-pyte)"
+    exit 0
+fi
 /usr/bin/python3 "$here/grid_bench.py" "$build/quibra" "$build/bench/bench_peak" "$build/bench/bench_grid" "$folder"
