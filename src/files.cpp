@@ -114,6 +114,7 @@ int RunFiles(int count, char** names, const Options& options, const RunLimits& l
     files.ReadInput(terminal);
     AskTheTerminal(options, terminal);
     ViewerSetup plan = PlanFor(options, terminal, output.sizeFromTerminal);
+    PicturesAlone(plan);
     files.plays = plan.plays;
     files.view = FirstViewFor(plan, output.gx, output.gy);
     // The grid of thumbnails is drawn only where keys come from a terminal and the pictures go

@@ -18,6 +18,7 @@ void Modern(Options& options) {
     options.keys = true;
     options.formats = true;
     if (options.colour == ColourMode::Off) options.modernColour = true;
+    if (options.pixels == PixelChoice::Unset) options.pixels = PixelChoice::Auto;
 }
 
 // Sets the option the word names; false when it names none.
@@ -55,6 +56,23 @@ bool TakeOption(const char* word, Options& options) {
             return false;
         }
         options.fill = true;  // the shapes are drawn from the picture's area means
+    } else if (std::strncmp(word, "--pixels=", 9) == 0) {
+        const char* kind = word + 9;
+        if (Is(kind, "auto")) {
+            options.pixels = PixelChoice::Auto;
+        } else if (Is(kind, "kitty")) {
+            options.pixels = PixelChoice::Kitty;
+        } else if (Is(kind, "sixel")) {
+            options.pixels = PixelChoice::Sixel;
+        } else if (Is(kind, "iterm")) {
+            options.pixels = PixelChoice::Iterm;
+        } else if (Is(kind, "none")) {
+            options.pixels = PixelChoice::None;
+        } else {
+            return false;
+        }
+        // the pixels are drawn from the picture's area means, as the filled view's characters are
+        if (options.pixels != PixelChoice::None) options.fill = true;
     } else if (Is(word, "--formats")) {
         options.formats = true;
     } else if (Is(word, "--no-mouse")) {
@@ -145,8 +163,12 @@ void PrintOptionHelp(std::FILE* to) {
                "                  down, or as many as the terminal holds), read in the background;\n"
                "                  the arrows select, Enter opens, g or Backspace comes back (with\n"
                "                  --gif89a --fill --keys --formats); g under --keys shows the grid\n"
-               "  --modern        --gif89a --fill --keys --formats, and --colour at a colour terminal\n"
-               "                  (with --symbols=block in a UTF-8 locale)\n"
+               "  --pixels=KIND   the filled view in the terminal's own pixels: kitty, sixel or iterm as\n"
+               "                  named, auto where the terminal answers that it draws them, none for\n"
+               "                  characters; with standard output no terminal, the first view alone,\n"
+               "                  for the size words' cells\n"
+               "  --modern        --gif89a --fill --keys --formats --pixels=auto, and --colour at a\n"
+               "                  colour terminal (with --symbols=block in a UTF-8 locale)\n"
                "  --help          this help\n"
                "  --version       the version line\n"
                "  --              ends the options: the next word is a file name\n"

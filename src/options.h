@@ -10,6 +10,9 @@
 #include "viewer/grid.h"
 #include "viewer/viewer.h"
 
+// What --pixels names: the terminal's own pixels as it answers (auto), one kind of them, or none.
+enum class PixelChoice : std::uint8_t { Unset, Auto, None, Kitty, Sixel, Iterm };
+
 // The option words of a run. Every field false or Off is the classic program, byte for byte.
 struct Options {
     bool gif89a = false;  // every GIF: extensions, transparency, disposal, the whole screen
@@ -28,6 +31,7 @@ struct Options {
     std::uint64_t memory = 0;  // --memory=SIZE: the most bytes a picture file's picture may take; 0: the default
     bool grid = false;    // at a terminal, the files first as a grid of thumbnails
     std::optional<GridCount> gridCount;  // the thumbnails across and down, when asked for
+    PixelChoice pixels = PixelChoice::Unset;  // the terminal's own pixels: as named, or as the terminal answers
 
     bool operator==(const Options&) const = default;
 

@@ -1,6 +1,9 @@
 // The plan made from the options and the terminal's abilities.
 #include "plan.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "viewer/rawmode.h"
 #include "viewer/terminal.h"
 
@@ -12,11 +15,35 @@ constexpr Symbols ModernSymbols = Symbols::Block;
 
 }  // namespace
 
-bool WantsAnswers(const Options& options) { return options.keys; }
+bool WantsAnswers(const Options& options) {
+    return options.keys || (options.pixels != PixelChoice::Unset && options.pixels != PixelChoice::None);
+}
 
 void AskTheTerminal(const Options& options, TerminalAbilities& terminal) {
-    if (!WantsAnswers(options) || !terminal.inputTerminal || !terminal.outputTerminal) return;
-    if (TakeKeyboard()) AskTerminal(terminal);
+    if (!WantsAnswers(options)) return;
+    // a preview for a file manager: no terminal to ask, but the one the program runs under may
+    // say its cell's pixels
+    if (!terminal.outputTerminal && terminal.cellWidth == 0) CellFromControllingTerminal(terminal);
+    if (!terminal.inputTerminal || !terminal.outputTerminal) return;
+    if (TakeKeyboard()) {
+        AskTerminal(terminal);
+        if (!options.keys) RestoreTerminal();  // the answers were all it was taken for
+    }
+}
+
+void PicturesAlone(ViewerSetup& setup) {
+    if (setup.graphics == Graphics::None || setup.inPlace || setup.pictureOut >= 0) return;
+    std::fflush(stdout);
+    const int picture = dup(STDOUT_FILENO);
+    const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (picture < 0 || nothing < 0 || dup2(nothing, STDOUT_FILENO) < 0) {
+        if (picture >= 0) close(picture);
+        if (nothing >= 0) close(nothing);
+        return;
+    }
+    close(nothing);
+    fcntl(picture, F_SETFD, FD_CLOEXEC);
+    setup.pictureOut = picture;
 }
 
 bool TerminalOutput(const Options& options, const TerminalAbilities& terminal, std::int16_t& gx, std::int16_t& gy) {
@@ -52,8 +79,24 @@ ViewerSetup PlanFor(const Options& options, const TerminalAbilities& terminal, b
         const Rgb24& b = *terminal.background;
         setup.background = Colour{b.red, b.green, b.blue};
     }
-    // no option asks for pixels yet: characters, whatever the terminal draws
-    setup.graphics = Graphics::None;
+    // the terminal's own pixels: as named, wherever it is (through a multiplexer's passthrough);
+    // as the terminal answers only where both standard streams are the terminal
+    switch (options.pixels) {
+        case PixelChoice::Unset:
+        case PixelChoice::None: setup.graphics = Graphics::None; break;
+        case PixelChoice::Auto:
+            setup.graphics = terminal.inputTerminal && terminal.outputTerminal ? terminal.graphics : Graphics::None;
+            break;
+        case PixelChoice::Kitty: setup.graphics = Graphics::Kitty; break;
+        case PixelChoice::Sixel: setup.graphics = Graphics::Sixel; break;
+        case PixelChoice::Iterm: setup.graphics = Graphics::Iterm; break;
+    }
+    if (setup.graphics != Graphics::None) setup.view = ViewMode::Fill;
+    const bool named = options.pixels != PixelChoice::Auto;
+    if (named && terminal.multiplexer) setup.through = terminal.screen ? Passthrough::Screen : Passthrough::Tmux;
+    if (terminal.cellWidth != 0 && terminal.cellHeight != 0) setup.cell = CellSize{terminal.cellWidth, terminal.cellHeight};
+    if (terminal.registers != 0) setup.registers = terminal.registers;
+    if (terminal.sixelWidth != 0 && terminal.sixelHeight != 0) setup.largestSixel = PixelSize{terminal.sixelWidth, terminal.sixelHeight};
     setup.typed = terminal.typed;
     return setup;
 }

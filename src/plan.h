@@ -17,6 +17,11 @@ bool WantsAnswers(const Options& options);
 // typed meanwhile, is echoed); else leaves the terminal as the system described it.
 void AskTheTerminal(const Options& options, TerminalAbilities& terminal);
 
+// With pixels and no terminal to draw in place (a preview, a picture printed at a terminal): the
+// first view alone goes to standard output, and the program's text (the report, the end line)
+// nowhere, so that the picture's bytes stand alone. Sets setup.pictureOut.
+void PicturesAlone(ViewerSetup& setup);
+
 // The output size without size words under --fit or --fill: the terminal's (OutputSizeFor);
 // false, and the size left as it is, otherwise or where the terminal does not say.
 bool TerminalOutput(const Options& options, const TerminalAbilities& terminal, std::int16_t& gx, std::int16_t& gy);

@@ -79,6 +79,7 @@ int Run(int argc, char** argv, const Options& options, const RunLimits& limits, 
     std::int16_t gx = 79, gy = 24;
     const bool sizeFromTerminal = OutputSize(argc, argv, options, terminal, gx, gy);
     ViewerSetup setup = PlanFor(options, terminal, sizeFromTerminal);
+    PicturesAlone(setup);
 
     LoadedPicture loaded;
     loaded.plays = setup.plays;

@@ -38,6 +38,8 @@ public:
     void Show(std::uint32_t id, PixelRect source, CellPlace at, CellSpan cells, std::string& out) override;
     void Forget(std::uint32_t id, std::string& out) override;
     void ForgetAll(std::string& out) override;
+    // The pictures sent and not yet forgotten, oldest first.
+    const std::vector<std::uint32_t>& Sent() const { return sent_; }
 
 private:
     void Place(std::uint32_t id, const PixelRect* source, CellPlace at, const CellSpan* cells, std::string& out);

@@ -113,6 +113,7 @@ TerminalAbilities AbilitiesFrom(const TerminalEnvironment& environment, const St
     a.inlineImagesByName = Is(environment.termProgram, "iTerm.app") || Is(environment.termProgram, "WezTerm");
     a.utf8 = LocaleIsUtf8(environment);
     a.multiplexer = SetAndNotEmpty(environment.tmux) || SetAndNotEmpty(environment.sty);
+    a.screen = !SetAndNotEmpty(environment.tmux) && SetAndNotEmpty(environment.sty);
     return a;
 }
 

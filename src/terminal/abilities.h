@@ -49,6 +49,7 @@ struct TerminalAbilities {
     bool trueColour = false;      // it draws 24-bit colour
     bool utf8 = false;            // the locale's characters are UTF-8
     bool multiplexer = false;     // inside tmux or screen
+    bool screen = false;          // inside screen (STY), which passes sequences on otherwise than tmux
     std::optional<Rgb24> background;  // the terminal's background, where it said
     Graphics graphics = Graphics::None;
     std::uint16_t registers = 0;    // sixel colour registers; 0 where it did not say
@@ -93,6 +94,11 @@ TerminalAbilities DescribeTerminal(const TerminalEnvironment& environment);
 // editing), so that neither the answers nor a key typed meanwhile is echoed or lost.
 inline constexpr int AnswerWait = 300;  // milliseconds
 void AskTerminal(TerminalAbilities& abilities);
+
+// The cell's size in pixels as the controlling terminal (/dev/tty) says it, where standard
+// output is no terminal (a preview for a file manager); nothing where there is none or it does
+// not say.
+void CellFromControllingTerminal(TerminalAbilities& abilities);
 
 // The terminal's size now, in cells (it changes while the viewer runs); false when standard
 // output is no terminal or the terminal does not say.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -63,6 +64,18 @@ bool TerminalSizeNow(std::uint16_t& columns, std::uint16_t& lines) {
     columns = size.ws_col;
     lines = size.ws_row;
     return true;
+}
+
+void CellFromControllingTerminal(TerminalAbilities& abilities) {
+    const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (tty < 0) return;
+    winsize size{};
+    if (ioctl(tty, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0 && size.ws_xpixel >= size.ws_col &&
+        size.ws_ypixel >= size.ws_row) {
+        abilities.cellWidth = static_cast<std::uint16_t>(size.ws_xpixel / size.ws_col);
+        abilities.cellHeight = static_cast<std::uint16_t>(size.ws_ypixel / size.ws_row);
+    }
+    close(tty);
 }
 
 TerminalAbilities DescribeTerminal(const TerminalEnvironment& environment) {

@@ -107,9 +107,9 @@ void FillView::FirstView(ViewState& vs, const PictureStore& picture) const {
     vs.fill = FillPlace{};
     vs.view = ViewMode::Classic;
     if (vs.gx < 1 || vs.gy < 1 || picture.width == 0 || picture.height == 0) return;
-    // a character stands for 1 by 2 pixels at scale 1: the picture fits in gx by gy at the
-    // smaller of gx / W and 2 gy / H
-    const double first = std::min(double(vs.gx) / picture.width, 2.0 * vs.gy / picture.height);
+    // a character stands for 1 by 2 pixels at scale 1 (a screen pixel for 1 by 1): the picture
+    // fits in gx by gy at the smaller of gx / W and 2 gy / H
+    const double first = std::min(double(vs.gx) / picture.width, vs.units.aspect * vs.gy / picture.height);
     vs.fill = FillPlace{first, 0, first, 0, 0};
     vs.view = ViewMode::Fill;
 }
@@ -117,7 +117,7 @@ void FillView::FirstView(ViewState& vs, const PictureStore& picture) const {
 bool FillView::ZoomIn(ViewState& vs, const PictureStore& picture) const {
     FillPlace& v = vs.fill;
     if (vs.view != ViewMode::Fill) return classic_.ZoomIn(vs, picture);
-    if (v.first * std::pow(Step, v.zoom + 1) > MostScale * (1 + 1e-9)) return false;
+    if (v.first * std::pow(Step, v.zoom + 1) > vs.units.most * (1 + 1e-9)) return false;
     ZoomTo(vs, picture, v.zoom + 1);
     return true;
 }
@@ -136,35 +136,38 @@ bool FillView::ZoomOut(ViewState& vs, const PictureStore& picture) const {
 void FillView::ZoomTo(ViewState& vs, const PictureStore& picture, int zoom) {
     FillPlace& v = vs.fill;
     const double cx = v.x0 + InView(v.x0, vs.gx / v.scale, picture.width) / 2;
-    const double cy = v.y0 + InView(v.y0, 2.0 * vs.gy / v.scale, picture.height) / 2;
+    const double cy = v.y0 + InView(v.y0, vs.units.aspect * vs.gy / v.scale, picture.height) / 2;
     v.zoom = zoom;
     v.scale = v.first * std::pow(Step, zoom);
     v.x0 = zoom == 0 ? 0 : ClampFill(cx - vs.gx / v.scale / 2, vs.gx / v.scale, picture.width);
-    v.y0 = zoom == 0 ? 0 : ClampFill(cy - vs.gy / v.scale, 2.0 * vs.gy / v.scale, picture.height);
+    v.y0 = zoom == 0 ? 0 : ClampFill(cy - vs.units.aspect * vs.gy / v.scale / 2, vs.units.aspect * vs.gy / v.scale, picture.height);
 }
 
 bool FillView::ZoomAt(ViewState& vs, const PictureStore& picture, int steps, int column, int line) const {
     FillPlace& v = vs.fill;
     if (vs.view != ViewMode::Fill) return false;
     const int zoom = v.zoom + steps;
-    if (zoom < 0 || v.first * std::pow(Step, zoom) > MostScale * (1 + 1e-9)) return false;
+    if (zoom < 0 || v.first * std::pow(Step, zoom) > vs.units.most * (1 + 1e-9)) return false;
     // the picture's point at the middle of that character, before and after
-    const double across = (column + 0.5) / v.scale;
-    const double down = 2 * (line + 0.5) / v.scale;
+    const double across = (column + 0.5) * vs.units.column / v.scale;
+    const double down = vs.units.aspect * (line + 0.5) * vs.units.line / v.scale;
     const double px = v.x0 + across;
     const double py = v.y0 + down;
     v.zoom = zoom;
     v.scale = v.first * std::pow(Step, zoom);
-    v.x0 = zoom == 0 ? 0 : ClampFill(px - (column + 0.5) / v.scale, vs.gx / v.scale, picture.width);
-    v.y0 = zoom == 0 ? 0 : ClampFill(py - 2 * (line + 0.5) / v.scale, 2.0 * vs.gy / v.scale, picture.height);
+    v.x0 = zoom == 0 ? 0 : ClampFill(px - (column + 0.5) * vs.units.column / v.scale, vs.gx / v.scale, picture.width);
+    v.y0 = zoom == 0 ? 0
+                     : ClampFill(py - vs.units.aspect * (line + 0.5) * vs.units.line / v.scale,
+                                 vs.units.aspect * vs.gy / v.scale, picture.height);
     return true;
 }
 
 bool FillView::Drag(ViewState& vs, const PictureStore& picture, int across, int down) const {
     FillPlace& v = vs.fill;
     if (vs.view != ViewMode::Fill) return false;
-    const double x0 = ClampFill(v.x0 - across / v.scale, vs.gx / v.scale, picture.width);
-    const double y0 = ClampFill(v.y0 - 2.0 * down / v.scale, 2.0 * vs.gy / v.scale, picture.height);
+    const double x0 = ClampFill(v.x0 - across * vs.units.column / v.scale, vs.gx / v.scale, picture.width);
+    const double y0 = ClampFill(v.y0 - vs.units.aspect * down * vs.units.line / v.scale, vs.units.aspect * vs.gy / v.scale,
+                                picture.height);
     const bool moved = std::abs(x0 - v.x0) > 1e-9 || std::abs(y0 - v.y0) > 1e-9;
     v.x0 = x0;
     v.y0 = y0;
@@ -175,7 +178,7 @@ bool FillView::Pan(ViewState& vs, const PictureStore& picture, int across, int d
     FillPlace& v = vs.fill;
     if (vs.view != ViewMode::Fill) return classic_.Pan(vs, picture, across, down);
     const double viewWidth = vs.gx / v.scale;
-    const double viewHeight = 2.0 * vs.gy / v.scale;
+    const double viewHeight = vs.units.aspect * vs.gy / v.scale;
     const double x0 = ClampFill(v.x0 + across * viewWidth / 6, viewWidth, picture.width);
     const double y0 = ClampFill(v.y0 + down * viewHeight / 6, viewHeight, picture.height);
     const bool moved = std::abs(x0 - v.x0) > 1e-9 || std::abs(y0 - v.y0) > 1e-9;
@@ -187,17 +190,17 @@ bool FillView::Pan(ViewState& vs, const PictureStore& picture, int across, int d
 void FillView::Rescale(ViewState& vs, const PictureStore& picture, double by) const {
     FillPlace& v = vs.fill;
     if (vs.view != ViewMode::Fill || picture.width == 0 || picture.height == 0) return;
-    v.first = std::min(double(vs.gx) / picture.width, 2.0 * vs.gy / picture.height);
+    v.first = std::min(double(vs.gx) / picture.width, vs.units.aspect * vs.gy / picture.height);
     v.scale = v.first * std::pow(Step, v.zoom);
     v.x0 = ClampFill(v.x0 * by, vs.gx / v.scale, picture.width);
-    v.y0 = ClampFill(v.y0 * by, 2.0 * vs.gy / v.scale, picture.height);
+    v.y0 = ClampFill(v.y0 * by, vs.units.aspect * vs.gy / v.scale, picture.height);
 }
 
 std::string FillView::Status(const ViewState& vs, const PictureStore& picture) const {
     const FillPlace& v = vs.fill;
     if (vs.view != ViewMode::Fill) return {};
     const double x1 = v.x0 + InView(v.x0, vs.gx / v.scale, picture.width);
-    const double y1 = v.y0 + InView(v.y0, 2.0 * vs.gy / v.scale, picture.height);
+    const double y1 = v.y0 + InView(v.y0, vs.units.aspect * vs.gy / v.scale, picture.height);
     // a picture held reduced is placed in its own pixels, and the reduced sides (rounded up) end
     // at its own
     const bool reduced = picture.reduction > 1;

@@ -27,6 +27,8 @@ volatile std::sig_atomic_t Reopened = -1;  // standard output's terminal opened 
 constexpr long PlainWait = 1000;  // milliseconds a signal waits for the terminal to take the reset
 volatile std::sig_atomic_t MouseWanted = 0;  // not 0: the mouse's reports while single keys are in force
 volatile std::sig_atomic_t MouseOn = 0;      // not 0 while they may be on
+char Leaving[16384];                           // written on a way out that ends the program
+volatile std::sig_atomic_t LeavingSize = 0;    // how many bytes of it; 0 while it changes
 
 void WriteUnblocked(const char* text, std::size_t size);
 
@@ -127,6 +129,16 @@ void WriteUnblocked(const char* text, std::size_t size) {
     }
 }
 
+// The pictures the terminal keeps for the program go with it.
+void ForgetPictures() {
+    const auto size = static_cast<std::size_t>(LeavingSize);
+    if (size == 0) return;
+    LeavingSize = 0;
+    const int saved = errno;
+    WriteUnblocked(Leaving, size);
+    errno = saved;
+}
+
 // A picture cut short in the middle of a coloured line leaves that colour set at the terminal.
 void PlainColour() {
     if (Plain == 0) return;
@@ -172,6 +184,7 @@ void OnEnd(int signal) {
     const sigset_t ends = EndSignals();
     pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
     PlainColour();
+    ForgetPictures();
     raise(signal);
 }
 
@@ -207,6 +220,7 @@ bool Ignored(int signal) {
 void GiveBackAtExit() {
     const SignalsHeld held;
     GiveBack();
+    ForgetPictures();
 }
 
 // The handlers of the signals whose default is to end the program, set once.
@@ -264,6 +278,20 @@ bool TakeKeyboard() {
 void RestoreTerminal() {
     const SignalsHeld held;
     GiveBack();
+}
+
+void ForgetOnEveryWayOut(const std::string& bytes) {
+    const SignalsHeld held;
+    LeavingSize = 0;  // a signal meanwhile writes nothing of a half-copied text
+    if (bytes.empty() || bytes.size() > sizeof Leaving) return;
+    bytes.copy(Leaving, bytes.size());
+    LeavingSize = static_cast<std::sig_atomic_t>(bytes.size());
+    static bool atExit = false;
+    if (!atExit) {
+        atExit = true;
+        std::atexit(GiveBackAtExit);
+        HandleEnds();
+    }
 }
 
 void MouseReportsWhileRaw() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <csignal>
+#include <string>
 
 // When standard input is a terminal, saves its settings, turns off line editing, echo and flow
 // control (Ctrl-S and Ctrl-Q are keys), and arranges for the settings to come back on every way
@@ -18,6 +19,11 @@ bool TakeKeyboard();
 // of a line it was cut short in. A terminal that takes no output (stopped by Ctrl-S, or not
 // read) gets a second to take the reset; then the reset is dropped and the signal goes on.
 void PlainColourOnSignal();
+
+// Bytes written on a way out that ends the program (a signal that ends it, the process's exit):
+// what takes away the pictures the terminal keeps for it. Empty: none. They are copied (at most
+// 16 KiB, else none) and written as the colour reset is, never waiting on the terminal for long.
+void ForgetOnEveryWayOut(const std::string& bytes);
 
 // Gives the terminal its saved settings back; nothing when they are in force already.
 void RestoreTerminal();

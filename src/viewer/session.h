@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "geometry.h"
 #include "keys.h"
+#include "pixel_screen.h"
 #include "playback.h"
 #include "render.h"
 #include "screen.h"
@@ -27,8 +28,9 @@ public:
     // file; answers which.
     ViewerEnd Run();
 
-    // One render pass over the view, into the capture file too when capturing.
-    void Pass(bool capturing) { RenderPass(vs, Drawing{picture, setup, screen, capture}, capturing); }
+    // One render pass over the view, into the capture file too when capturing: in characters,
+    // or in the terminal's own pixels (whose capture is the plain characters of the same view).
+    void Pass(bool capturing);
 
     ViewState vs;
     ViewScreen screen;
@@ -62,6 +64,12 @@ private:
     void DropPending();
     void Sharpen();
 
+    // The output size, in characters: in the terminal's own pixels, their room.
+    void SizeTo(int columns, int lines);
+    // In the terminal's own pixels without a terminal to draw in place: the first view alone.
+    void DrawAlone();
+
+    PixelScreen pixels_;
     ClassicView classic_;
     FitView fit_;
     FillView fill_;

@@ -50,12 +50,38 @@ Viewer::Viewer(const Picture& picture, const ViewerSetup& setup, std::int16_t gx
                : setup.view == ViewMode::Fit ? static_cast<const ViewGeometry&>(fit_)
                                              : static_cast<const ViewGeometry&>(classic_)),
       name(name),
+      pixels_(setup),
       frames_(frames),
       finer_(finer) {
     if (setup.file.count > 1) screen.NameFile(setup.file.name, setup.file.number, setup.file.count);
-    vs.gx = gx;
-    vs.gy = gy;
+    if (setup.pictureOut >= 0) pixels_.WriteTo(setup.pictureOut);
+    SizeTo(gx, gy);
     geometry.FirstView(vs, picture.Store());
+}
+
+void Viewer::SizeTo(int columns, int lines) {
+    if (pixels_.On()) {
+        pixels_.Room(vs, columns, lines);
+        return;
+    }
+    vs.gx = static_cast<std::int16_t>(columns);
+    vs.gy = static_cast<std::int16_t>(lines);
+}
+
+void Viewer::Pass(bool capturing) {
+    if (!pixels_.On() || vs.view != ViewMode::Fill) {
+        RenderPass(vs, Drawing{picture, setup, screen, capture}, capturing);
+        return;
+    }
+    pixels_.Pass(vs, picture.Store(), screen.InPlace());
+    if (capturing && vs.adj == 0) CaptureOfPixels(vs, picture.Store(), setup.cell, capture);
+}
+
+void Viewer::DrawAlone() {
+    if (frames_ != nullptr && frames_->Frames() > 0) ShowFrame(frames_->Frames() - 1);
+    vs.flag = 'v';
+    Pass(false);
+    pixels_.Alone();
 }
 
 // The view again, as it stands, with nothing changed but what the terminal's size changes. In
@@ -115,9 +141,14 @@ void Viewer::StepFrame(int direction) {
 
 namespace {
 
-// Each character's sub-samples under --fill: the shape set's grid where shapes are drawn.
+// Each character's sub-samples under --fill: the shape set's grid where shapes are drawn. In the
+// terminal's own pixels a sample is a screen pixel, counted as half of a character of one by two.
 ViewSamples CharacterSamples(const ViewerSetup& setup) {
     ViewSamples s;
+    if (setup.graphics != Graphics::None) {
+        s.down = 2;
+        return s;
+    }
     if (setup.colour == ColourMode::Off || setup.symbols == Symbols::None) return s;
     const SymbolGrid grid = GridOf(setup.symbols);
     s.across = grid.columns;
@@ -138,6 +169,12 @@ ViewSamples FirstViewSamples(const ViewerSetup& setup, std::int16_t gx, std::int
     if (setup.sizeFromTerminal && setup.inPlace && TerminalSizeNow(columns, lines)) {
         s.columns = std::clamp<int>(columns, 1, 32767);
         s.lines = std::clamp<int>(lines - 1, 1, 32767);
+    }
+    if (s.columns >= 1 && s.lines >= 1 && setup.graphics != Graphics::None) {
+        // the room in screen pixels, as characters of one pixel by two
+        const PixelSize room = PixelScreen::RoomFor(setup, s.columns, s.lines);
+        s.columns = room.width;
+        s.lines = (room.height + 1) / 2;
     }
     if (s.columns < 1 || s.lines < 1) s.columns = 0;
     return s;
@@ -167,8 +204,7 @@ bool Viewer::TakeTextArea() {
     std::uint16_t lines = 0;
     if (!TerminalSizeNow(columns, lines)) return false;
     // a terminal of one line still gets a picture of one line, with the status line on it
-    vs.gx = static_cast<std::int16_t>(std::clamp<int>(columns, 1, 32767));
-    vs.gy = static_cast<std::int16_t>(std::clamp<int>(lines - 1, 1, 32767));
+    SizeTo(std::clamp<int>(columns, 1, 32767), std::clamp<int>(lines - 1, 1, 32767));
     screen.StatusOnRow(std::min<int>(lines, 32767));
     geometry.FirstView(vs, picture.Store());
     return true;
@@ -182,8 +218,7 @@ void Viewer::FollowTerminal() {
     std::int16_t width = 0;
     std::int16_t height = 0;
     if (!TerminalOutputSize(width, height)) return;
-    vs.gx = width;
-    vs.gy = height;
+    SizeTo(width, height);
     geometry.FirstView(vs, picture.Store());
 }
 
@@ -286,6 +321,10 @@ const Command* Viewer::NextCommand(Input input) {
 }
 
 ViewerEnd Viewer::Run() {
+    if (pixels_.On() && !setup.inPlace) {
+        DrawAlone();
+        return ViewerEnd::Leave;
+    }
     Input input = Input::Classic;
     if (setup.plainOnSignal) PlainColourOnSignal();
     if (setup.keys) input = TakeKeyboard() ? Input::Keyboard : Input::Script;
@@ -354,6 +393,7 @@ ViewerEnd Viewer::Run() {
         }
         if (vs.adj == 0) EndScreen();
     }
+    pixels_.Leave();
     if (screen.InPlace()) {
         std::printf("\n");  // the status line stays, and what follows starts below it
         std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include "../picture/finer.h"
 #include "../picture/frames.h"
 #include "../picture/picture.h"
+#include "../pixels/pixels.h"
 #include "../terminal/abilities.h"
 #include "cellpass.h"
 #include "fill_looks.h"
@@ -39,6 +40,16 @@ struct FillPlace {
     double y0 = 0;
 };
 
+// What a sample of the filled view stands for: a character (a 1 by 2 pixel-shaped area, up to 16
+// a picture pixel), or a screen pixel in the terminal's own pixels (square, up to 16 cells' width
+// a picture pixel); and the samples in a column and a line of the terminal, where the pointer is.
+struct FillUnits {
+    double aspect = 2;  // a sample's height over its width
+    double most = 16;   // samples across a picture pixel, at most, zoomed in
+    double column = 1;  // samples across a cell
+    double line = 1;    // samples down a cell
+};
+
 // The viewer's state across commands: the classic fields 16-bit signed values, the turn's command
 // as an int, the output size, and what the options add.
 struct ViewState {
@@ -60,6 +71,7 @@ struct ViewState {
     ViewMode view = ViewMode::Classic;
     FitPlace fit;              // under --fit, the view in place of ix, iy, dx and dy
     FillPlace fill;            // under --fill, the view in place of ix, iy, dx and dy
+    FillUnits units;           // under --fill, what its samples stand for (gx and gy count them)
     std::int16_t htop = 0;     // with half blocks, the brightest half cell met since a measuring
     std::int16_t hbot = 256;   // pass began, and the darkest
     CellPass cells;            // exact means a measuring pass leaves for its redraw
@@ -124,6 +136,12 @@ struct ViewerSetup {
     // partly transparent is then the mean over it of its opaque and transparent parts.
     std::optional<Colour> background;
     Graphics graphics = Graphics::None;  // the terminal's own pixels the picture is drawn in (none: characters)
+    CellSize cell{10, 20};          // with pixels, a cell's pixels (as the terminal says, else 10 by 20)
+    std::int32_t registers = 256;   // sixel's colour registers, and its largest picture
+    PixelSize largestSixel{1000, 1000};
+    Passthrough through = Passthrough::None;  // pixels named inside tmux or screen: through it
+    int pictureOut = -1;            // with pixels and no terminal to draw in place: where the first view
+                                    // alone goes (standard output, whose text the driver sends elsewhere)
     std::string typed;              // keys typed while the terminal was asked: read before any other
     bool grid = false;              // at a terminal, g and Backspace go to the grid of the files' thumbnails
     FilePlace file;                 // the file among several
