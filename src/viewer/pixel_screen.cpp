@@ -245,16 +245,21 @@ void PixelScreen::Pass(ViewState& vs, const PictureStore& store, bool inPlace) {
         std::string drawn;
         canvas_->Draw(view, CellPlace{0, 0}, drawn);
         if (!inPlace) {
-            // the picture starts where the cursor stands: the canvas's move there goes
+            // the picture starts where the cursor stands: the canvas's move there goes (no
+            // picture's bytes hold an ESC of their own)
             std::string move;
             AppendCursorTo(CellPlace{0, 0}, move);
-            if (drawn.compare(0, move.size(), move) == 0) drawn.erase(0, move.size());
+            const std::size_t at = drawn.find(move);
+            if (at != std::string::npos) drawn.erase(at, move.size());
         }
         out_ += drawn;
     }
     // the picture kept for the zooms and pans to come goes with the first view, so that each of
-    // them is a placement
-    if (inPlace && graphics_ == Graphics::Kitty && vs.fill.zoom == 0 && !focus && !invert) Keep(vs, store);
+    // them is a placement (once a picture: the frames of an animation that plays send theirs only
+    // when a zoom asks for it)
+    if (inPlace && graphics_ == Graphics::Kitty && vs.fill.zoom == 0 && !focus && !invert &&
+        (kept_ == 0 || keptOf_ != Identity(store)))
+        Keep(vs, store);
     KeepForSignals();
     Flush();
 }
