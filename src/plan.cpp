@@ -32,6 +32,7 @@ void AskTheTerminal(const Options& options, TerminalAbilities& terminal) {
 }
 
 void PicturesAlone(ViewerSetup& setup) {
+    // pixels alone: the picture's bytes to standard output, the program's text nowhere
     if (setup.graphics == Graphics::None || setup.inPlace || setup.pictureOut >= 0) return;
     std::fflush(stdout);
     const int picture = dup(STDOUT_FILENO);

@@ -23,7 +23,7 @@ namespace {
 // The picture kitty keeps for zooms and pans: the picture itself where it has no more pixels
 // than this, else a copy reduced to twice the view's resolution (no more than this many pixels
 // where the view allows), made again only when a zoom wants finer pixels than the copy holds.
-constexpr double KeptPixels = 4 << 20;
+constexpr double KeptPixels = 2 << 20;
 
 const void* Identity(const PictureStore& store) {
     return store.layout == Layout::Canvas     ? static_cast<const void*>(store.rows)
@@ -168,7 +168,7 @@ bool PixelScreen::Keep(const ViewState& vs, const PictureStore& store) {
         copy.fill = FillPlace{scale, 0, scale, 0, 0};
         const double margin = std::ceil(std::max(cell_.width, cell_.height) * scale / v.first) + 1;
         const double cw = std::ceil(width * scale), chh = std::ceil(height * scale);
-        if (cw + margin > 32767 || chh + margin > 32767) return false;
+        if (cw + margin > 32767 || chh + margin > 32767) return false;  // kept copy too large
         copy.gx = static_cast<std::int16_t>(cw);
         copy.gy = static_cast<std::int16_t>(chh);
         ViewPixels made;
@@ -264,7 +264,8 @@ void PixelScreen::Pass(ViewState& vs, const PictureStore& store, bool inPlace) {
     Flush();
 }
 
-// Under kitty, what forgets every picture sent, written by a signal that ends the program.
+// Under kitty, what forgets every picture sent, written by a signal that ends the program
+// (forgotten on the way out).
 void PixelScreen::KeepForSignals() {
     const auto* kitty = dynamic_cast<const KittyCanvas*>(canvas_.get());
     if (kitty == nullptr) return;

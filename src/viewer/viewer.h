@@ -136,7 +136,7 @@ struct ViewerSetup {
     // partly transparent is then the mean over it of its opaque and transparent parts.
     std::optional<Colour> background;
     Graphics graphics = Graphics::None;  // the terminal's own pixels the picture is drawn in (none: characters)
-    CellSize cell{10, 20};          // with pixels, a cell's pixels (as the terminal says, else 10 by 20)
+    CellSize cell{10, 20};          // with pixels, a cell's pixels (as the terminal says; no cell size: 10 by 20)
     std::int32_t registers = 256;   // sixel's colour registers, and its largest picture
     PixelSize largestSixel{1000, 1000};
     Passthrough through = Passthrough::None;  // pixels named inside tmux or screen: through it

@@ -30,7 +30,7 @@ expect() {
 }
 
 nl=$'\n'
-all="--gif89a$nl--fit$nl--keys$nl--colour$nl--colour=256$nl--colour=24bit$nl--blocks$nl--fill$nl--symbols=half$nl--symbols=quadrant$nl--symbols=block$nl--symbols=sextant$nl--formats$nl--memory=$nl--no-mouse$nl--grid$nl--grid=$nl--modern$nl--help$nl--version$nl--"
+all="--gif89a$nl--fit$nl--keys$nl--colour$nl--colour=256$nl--colour=24bit$nl--blocks$nl--fill$nl--symbols=half$nl--symbols=quadrant$nl--symbols=block$nl--symbols=sextant$nl--pixels=auto$nl--pixels=kitty$nl--pixels=sixel$nl--pixels=iterm$nl--pixels=none$nl--formats$nl--memory=$nl--no-mouse$nl--grid$nl--grid=$nl--modern$nl--help$nl--version$nl--"
 gifs="a.gif${nl}b.GIF$nl--odd.gif${nl}with space.gif${nl}pictures"
 pictures="$gifs${nl}d.png${nl}e.JPG${nl}f.jpeg${nl}g.webp${nl}h.AVIF${nl}i.heic${nl}j.HEIF${nl}k.jxl${nl}l.tif${nl}m.tiff"
 
@@ -53,6 +53,8 @@ expect "quibra --colour = 24" "24bit"
 expect "quibra --sy" "--symbols=half$nl--symbols=quadrant$nl--symbols=block$nl--symbols=sextant"
 expect "quibra --symbols =" "half${nl}quadrant${nl}block${nl}sextant"
 expect "quibra --symbols = q" "quadrant"
+expect "quibra --pi" "--pixels=auto$nl--pixels=kitty$nl--pixels=sixel$nl--pixels=iterm$nl--pixels=none"
+expect "quibra --pixels = s" "sixel"
 expect "quibra --fill --symbols = block " "$gifs"
 expect "quibra " "$gifs"
 expect "quibra a" "a.gif"
