@@ -21,8 +21,9 @@
 namespace {
 
 // The picture kitty keeps for zooms and pans: the picture itself where it has no more pixels
-// than this, else a copy reduced to twice the view's resolution (no more than this many pixels
-// where the view allows), made again only when a zoom wants finer pixels than the copy holds.
+// than this, else a copy reduced to twice the view's resolution but to no more than this many
+// pixels, and never coarser than the view; made again only when a zoom wants finer pixels than
+// the copy holds.
 constexpr double KeptPixels = 2 << 20;
 
 const void* Identity(const PictureStore& store) {
@@ -159,9 +160,8 @@ bool PixelScreen::Keep(const ViewState& vs, const PictureStore& store) {
     if (!same || (keptScale_ < 1 && v.scale > keptScale_ * (1 + 1e-9))) {
         // a new copy: the picture itself where it is small enough, else twice the view's pixels
         const double whole = width * height;
-        double scale = whole <= KeptPixels ? 1.0 : std::min(1.0, std::max(2 * v.scale, std::sqrt(KeptPixels / whole)));
-        scale = std::max(scale, std::min(1.0, v.scale));
-        if (scale < v.scale && scale < 1) return false;
+        const double scale = whole <= KeptPixels ? 1.0
+                                                 : std::min(1.0, std::max(v.scale, std::min(2 * v.scale, std::sqrt(KeptPixels / whole))));
         // the copy holds one cell more than the picture on its right and at its bottom,
         // transparent, so that a view's last part-covered cell is a rectangle inside it
         ViewState copy = vs;
