@@ -12,9 +12,10 @@ sixel's colours in the whole percents it carries), the transparent one with alph
 left undrawn in the sixel. In kitty a zoom and a pan are placements of the picture it
 keeps (no picture sent again), and q, or a signal that ends the program, forgets every picture
 sent; a terminal that answers nothing
-gets characters. Previews for file managers: with standard output no terminal, --pixels=kitty
-and --pixels=sixel with size words write the first view for that many cells (10 by 20 pixels a
-cell without a terminal to say) and nothing else.
+gets characters. Previews for file managers: with standard output no terminal, --pixels=kitty,
+--pixels=sixel and --pixels=iterm (its PNG decoded by ImageMagick) with size words write the
+first view for that many cells (10 by 20 pixels a cell without a terminal to say) and nothing
+else.
 """
 import base64
 import os
@@ -229,7 +230,7 @@ def previews(work):
     by 40), and nothing else."""
     global SCALE
     env = pt.environment()
-    for kind in ("kitty", "sixel"):
+    for kind in ("kitty", "sixel", "iterm"):
         out = os.path.join(work, "preview." + kind)
         with open(out, "wb") as f:
             done = subprocess.run([pt.PROGRAM, "--modern", f"--pixels={kind}", PICTURE, "8", "3"], stdout=f, stdin=subprocess.DEVNULL,
@@ -244,6 +245,14 @@ def previews(work):
                 if len(pictures) != 1 or APC.sub(b"", data).strip(b"\n") != b"":
                     fail(f"preview kitty: one picture and nothing else expected: {data[:200]!r}")
                 same_kitty("kitty's preview", pictures[0][1])
+            elif kind == "iterm":
+                m = re.fullmatch(rb"\x1b\]1337;File=inline=1;width=80px;height=40px;preserveAspectRatio=0:"
+                                 rb"([A-Za-z0-9+/=]+)\x07", data)
+                if m is None:
+                    fail(f"preview iterm: one inline image of 80 by 40 pixels and nothing else expected: {data[:200]!r}")
+                rgba = subprocess.run(["convert", "png:-", "-depth", "8", "rgba:-"], input=base64.b64decode(m.group(1)),
+                                      check=True, capture_output=True).stdout
+                same_kitty("the iTerm2 preview", [rgba[y * 320:(y + 1) * 320] for y in range(40)])
             else:
                 sixels = DCS_SIXEL.findall(data)
                 if len(sixels) != 1 or data != sixels[0]:
