@@ -22,7 +22,8 @@ namespace {
 
 // The picture kitty keeps for zooms and pans: the picture itself where it has no more pixels
 // than this, else a copy reduced to twice the view's resolution but to no more than this many
-// pixels, and never coarser than the view; made again only when a zoom wants finer pixels than
+// pixels; an enlarged view's copy is the picture at the view's scale (up to four times this
+// many pixels). Never coarser than the view; made again only when a zoom wants finer pixels than
 // the copy holds.
 constexpr double KeptPixels = 2 << 20;
 
@@ -157,11 +158,19 @@ bool PixelScreen::Keep(const ViewState& vs, const PictureStore& store) {
     if (keeper == nullptr) return false;
     const double width = store.width, height = store.height;
     const bool same = kept_ != 0 && keptOf_ == Identity(store) && keptGeneration_ == store.generation;
-    if (!same || (keptScale_ < 1 && v.scale > keptScale_ * (1 + 1e-9))) {
-        // a new copy: the picture itself where it is small enough, else twice the view's pixels
+    if (!same || v.scale > keptScale_ * (1 + 1e-9)) {
+        // a new copy, never coarser than the view, so that a rectangle of it placed again is the
+        // view to within half a screen pixel: the picture itself where it is small enough, or
+        // enlarged to the view's scale where the view enlarges it; else twice the view's pixels
+        // within the bound
         const double whole = width * height;
-        const double scale = whole <= KeptPixels ? 1.0
-                                                 : std::min(1.0, std::max(v.scale, std::min(2 * v.scale, std::sqrt(KeptPixels / whole))));
+        double scale = 1;
+        if (v.scale > 1) {
+            if (whole * v.scale * v.scale > 4 * KeptPixels) return false;  // the view's own pixels
+            scale = v.scale;
+        } else if (whole > KeptPixels) {
+            scale = std::min(1.0, std::max(v.scale, std::min(2 * v.scale, std::sqrt(KeptPixels / whole))));
+        }
         // the copy holds one cell more than the picture on its right and at its bottom,
         // transparent, so that a view's last part-covered cell is a rectangle inside it
         ViewState copy = vs;
@@ -257,7 +266,8 @@ void PixelScreen::Pass(ViewState& vs, const PictureStore& store, bool inPlace) {
     // the picture kept for the zooms and pans to come goes with the first view, so that each of
     // them is a placement (once a picture: the frames of an animation that plays send theirs only
     // when a zoom asks for it)
-    if (inPlace && graphics_ == Graphics::Kitty && vs.fill.zoom == 0 && !focus && !invert &&
+    // (an enlarged picture's copy would be the view itself: the first zoom sends it at its scale)
+    if (inPlace && graphics_ == Graphics::Kitty && vs.fill.zoom == 0 && vs.fill.scale <= 1 && !focus && !invert &&
         (kept_ == 0 || keptOf_ != Identity(store)))
         Keep(vs, store);
     KeepForSignals();

@@ -9,8 +9,10 @@ transparent. In kitty (cells of 8 by 17, a text area of 80 by 23 cells above the
 screen pixel is one picture pixel's colour: kitty's payload (zlib and base64 undone here) and the
 sixel (decoded by sixel2png) must give back the picture enlarged 80 times, pixel for pixel (the
 sixel's colours in the whole percents it carries), the transparent one with alpha 0 in kitty and
-left undrawn in the sixel. In kitty a zoom and a pan are placements of the picture it
-keeps (no picture sent again), and q, or a signal that ends the program, forgets every picture
+left undrawn in the sixel. In kitty a zoom sends the picture it keeps once, at the zoom's scale
+(120, so it too decodes to the picture enlarged), and shows a rectangle of it; a pan places it
+again (no picture sent); a picture larger than the copy kept sends its copy with the first
+view, and its zoom and pan are placements alone. q, or a signal that ends the program, forgets every picture
 sent; a terminal that answers nothing
 gets characters. Previews for file managers: with standard output no terminal, --pixels=kitty,
 --pixels=sixel and --pixels=iterm (its PNG decoded by ImageMagick) with size words write the
@@ -168,9 +170,24 @@ def kitty():
         fail(f"kitty: no picture sent with the first view: {seen[first:first + 300]!r}")
     keys, rows = sent[0]
     same_kitty("kitty's first view", rows)
-    later = seen[zoom:quit_]
-    if b"a=t" in later:
-        fail(f"kitty: a zoom or a pan sent a picture again: {later[:300]!r}")
+    # the zoom (to 120 screen pixels a pixel, a whole number again) sends the picture once at
+    # that scale, with a transparent margin on its right and bottom, and shows a rectangle of it
+    global SCALE
+    zoomed = kitty_pictures(seen[zoom:pan])
+    if len(zoomed) != 1:
+        fail(f"kitty: the zoom sent {len(zoomed)} pictures, not the one it keeps")
+    saved, SCALE = SCALE, 120
+    try:
+        rows = zoomed[0][1]
+        inside = [row[:4 * WIDTH * SCALE] for row in rows[:HEIGHT * SCALE]]
+        margin = b"".join(row[4 * WIDTH * SCALE:] for row in rows) + b"".join(rows[HEIGHT * SCALE:])
+        same_kitty("kitty's kept picture", inside)
+        if margin.strip(b"\0"):
+            fail("kitty: the kept picture's margin is not transparent")
+    finally:
+        SCALE = saved
+    if b"a=t" in seen[pan:quit_]:
+        fail(f"kitty: a pan sent a picture again: {seen[pan:pan + 300]!r}")
     for name, part in (("zoom", seen[zoom:pan]), ("pan", seen[pan:quit_])):
         if not re.search(rb"\x1b_Ga=p,i=\d+,p=1,C=1,q=2,x=\d+,y=\d+,w=\d+,h=\d+,c=\d+,r=\d+\x1b\\", part):
             fail(f"kitty: the {name} is no placement of a rectangle: {part[:300]!r}")
@@ -180,6 +197,28 @@ def kitty():
         fail(f"kitty: pictures {sorted(ids - forgotten)} were never forgotten")
     if not re.search(rb"a=d,d=I,i=\d+", seen[quit_:]):
         fail(f"kitty: q forgot nothing: {seen[quit_:quit_ + 300]!r}")
+
+
+def kitty_large(work):
+    """A picture of more pixels than kitty's copy keeps (1600 by 1400, a gradient made by
+    ImageMagick): the copy goes with the first view, and the zoom and the pan that follow are
+    placements of it, with no picture sent."""
+    global PICTURE
+    large = os.path.join(work, "large.png")
+    subprocess.run(["convert", "-size", "1400x1600", "gradient:red-blue", "-rotate", "90", large], check=True)
+    saved, PICTURE = PICTURE, large
+    try:
+        seen, (first, zoom, pan, quit_) = run("kitty, a large picture", pt.KITTY, [b"z", b"l"],
+                                              env=pt.environment(LANG="C.UTF-8", TERM="xterm-kitty"))
+    finally:
+        PICTURE = saved
+    if seen[first:zoom].count(b"a=t") != 2:
+        fail("kitty, a large picture: the first view and the kept copy expected with the first view")
+    if b"a=t" in seen[zoom:quit_]:
+        fail(f"kitty, a large picture: a zoom or a pan sent a picture: {seen[zoom:zoom + 300]!r}")
+    for name, part in (("zoom", seen[zoom:pan]), ("pan", seen[pan:quit_])):
+        if not re.search(rb"\x1b_Ga=p,i=\d+,p=1,C=1,q=2,x=\d+,y=\d+,w=\d+,h=\d+,c=\d+,r=\d+\x1b\\", part):
+            fail(f"kitty, a large picture: the {name} is no placement: {part[:300]!r}")
 
 
 def kitty_ended_by_a_signal():
@@ -273,6 +312,7 @@ def main():
         gifwriter.write(PICTURE, b"GIF89a", WIDTH, HEIGHT, PALETTE,
                         [{"w": WIDTH, "h": HEIGHT, "pixels": INDICES, "transparent": TRANSPARENT}])
         kitty()
+        kitty_large(work)
         kitty_ended_by_a_signal()
         xterm_vt340(work)
         nothing_answers()
