@@ -6,18 +6,17 @@ the terminal test has them) and runs quibra --modern on a GIF of 8 by 4 pixels, 
 transparent. In kitty (cells of 8 by 17, a text area of 80 by 23 cells above the status line:
 640 by 391 pixels) and in the VT340 (cells of 10 by 20 where it does not say, its largest sixel
 640 by 408) the first view's scale is 80 screen pixels a picture pixel, a whole number, so every
-screen pixel is one picture pixel's colour: kitty's payload (zlib and base64 undone here) and the
-sixel (decoded by sixel2png) must give back the picture enlarged 80 times, pixel for pixel (the
-sixel's colours in the whole percents it carries), the transparent one with alpha 0 in kitty and
-left undrawn in the sixel. In kitty a zoom sends the picture it keeps once, at the zoom's scale
-(120, so it too decodes to the picture enlarged), and shows a rectangle of it; a pan places it
-again (no picture sent); a picture larger than the copy kept sends its copy with the first
-view, and its zoom and pan are placements alone. q, or a signal that ends the program, forgets every picture
-sent; a terminal that answers nothing
-gets characters. Previews for file managers: with standard output no terminal, --pixels=kitty,
---pixels=sixel and --pixels=iterm (its PNG decoded by ImageMagick) with size words write the
-first view for that many cells (10 by 20 pixels a cell without a terminal to say) and nothing
-else.
+screen pixel is one picture pixel's colour: kitty's payload (zlib and base64 undone here) and
+the sixel (decoded by sixel2png) must give back the picture enlarged 80 times, pixel for pixel
+(the sixel's colours in the whole percents it carries), the transparent one with alpha 0 in
+kitty and left undrawn in the sixel. In kitty a zoom sends the picture it keeps once, at the
+zoom's scale (120, so it too decodes to the picture enlarged), and shows a rectangle of it; a
+pan places it again (no picture sent); a picture larger than the copy kept sends its copy with
+the first view, and its zoom and pan are placements alone. q, or a signal that ends the program,
+forgets every picture sent; a terminal that answers nothing gets characters. Previews for file
+managers: with standard output no terminal, --pixels=kitty, --pixels=sixel and --pixels=iterm
+(its PNG decoded by ImageMagick) with size words write the first view for that many cells (10 by
+20 pixels a cell without a terminal to say) and nothing else.
 """
 import base64
 import os
