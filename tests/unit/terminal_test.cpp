@@ -432,4 +432,56 @@ TEST(Plan, InPlaceAndPlayingOnlyWithKeysAtATerminal) {
     EXPECT_FALSE(keys.background.has_value());
 }
 
+TEST(Plan, PixelsAsNamedOrAsTheTerminalAnswers) {
+    const TerminalEnvironment xterm = Env({{"TERM", "xterm-256color"}});
+    const TerminalEnvironment tmux = Env({{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-1000/default,77,0"}});
+    const TerminalEnvironment screen = Env({{"TERM", "screen"}, {"STY", "77.pts-1.host"}});
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> words;
+        TerminalEnvironment environment;
+        bool terminal;
+        std::string answers;
+        Graphics graphics;
+        Passthrough through;
+    };
+    const Case cases[] = {
+        {"auto in kitty", {"--modern", "f.gif"}, xterm, true, Kitty, Graphics::Kitty, Passthrough::None},
+        {"auto in a VT340", {"--modern", "f.gif"}, xterm, true, XtermVt340, Graphics::Sixel, Passthrough::None},
+        {"auto in a VT100", {"--modern", "f.gif"}, xterm, true, XtermVt100, Graphics::None, Passthrough::None},
+        {"auto with no terminal", {"--modern", "f.gif"}, xterm, false, "", Graphics::None, Passthrough::None},
+        {"named with no terminal", {"--pixels=sixel", "f.gif"}, xterm, false, "", Graphics::Sixel, Passthrough::None},
+        {"none after --modern", {"--modern", "--pixels=none", "f.gif"}, xterm, true, Kitty, Graphics::None,
+         Passthrough::None},
+        {"named before --modern", {"--pixels=iterm", "--modern", "f.gif"}, xterm, true, Kitty, Graphics::Iterm,
+         Passthrough::None},
+        {"auto in tmux", {"--modern", "f.gif"}, tmux, true, Tmux, Graphics::None, Passthrough::None},
+        {"named in tmux", {"--modern", "--pixels=kitty", "f.gif"}, tmux, true, Tmux, Graphics::Kitty, Passthrough::Tmux},
+        {"named in screen", {"--pixels=sixel", "f.gif"}, screen, true, Screen, Graphics::Sixel, Passthrough::Screen},
+    };
+    for (const Case& c : cases) {
+        const ViewerSetup setup = Plan(c.words, c.environment, c.terminal, c.answers);
+        EXPECT_EQ(setup.graphics, c.graphics) << c.what;
+        EXPECT_EQ(setup.through, c.through) << c.what;
+        if (c.graphics != Graphics::None) {
+            EXPECT_EQ(setup.view, ViewMode::Fill) << c.what;
+        }
+    }
+    // the cell as the terminal said it (kitty: 8 by 17), else 10 by 20; sixel's registers and
+    // largest picture as the VT340 said them, else 256 and 1000 by 1000
+    const ViewerSetup kitty = Plan({"--modern", "f.gif"}, xterm, true, Kitty);
+    EXPECT_EQ(kitty.cell.width, 8);
+    EXPECT_EQ(kitty.cell.height, 17);
+    const ViewerSetup vt340 = Plan({"--modern", "f.gif"}, xterm, true, XtermVt340);
+    EXPECT_EQ(vt340.cell.width, 10);
+    EXPECT_EQ(vt340.cell.height, 20);
+    EXPECT_EQ(vt340.registers, 1024);
+    EXPECT_EQ(vt340.largestSixel.width, 640);
+    EXPECT_EQ(vt340.largestSixel.height, 408);
+    const ViewerSetup unsaid = Plan({"--pixels=sixel", "f.gif"}, xterm, false);
+    EXPECT_EQ(unsaid.registers, 256);
+    EXPECT_EQ(unsaid.largestSixel.width, 1000);
+    EXPECT_EQ(unsaid.largestSixel.height, 1000);
+}
+
 }  // namespace
