@@ -105,7 +105,14 @@ PixelScreen::PixelScreen(const ViewerSetup& setup)
       out_fd_(STDOUT_FILENO) {
     switch (setup.graphics) {
         case Graphics::None: break;
-        case Graphics::Kitty: canvas_ = std::make_unique<KittyCanvas>(cell_, through_); break;
+        case Graphics::Kitty: {
+            // ids of this process's own (from its pid), so that the pictures another program has
+            // left in the terminal under small ids are neither replaced nor deleted
+            KittySettings settings;
+            settings.first_id = (static_cast<std::uint32_t>(getpid()) << 12) | 1;
+            canvas_ = std::make_unique<KittyCanvas>(cell_, through_, settings);
+            break;
+        }
         case Graphics::Sixel: {
             SixelSettings settings;
             settings.registers = setup.registers;
