@@ -175,6 +175,11 @@ ViewSamples FirstViewSamples(const ViewerSetup& setup, std::int16_t gx, std::int
         const PixelSize room = PixelScreen::RoomFor(setup, s.columns, s.lines);
         s.columns = room.width;
         s.lines = (room.height + 1) / 2;
+        // kitty keeps a copy at up to twice the view's resolution, for the zooms to come
+        if (setup.graphics == Graphics::Kitty && setup.inPlace) {
+            s.columns = std::min(2 * s.columns, 32767);
+            s.lines = std::min(2 * s.lines, 32767);
+        }
     }
     if (s.columns < 1 || s.lines < 1) s.columns = 0;
     return s;
