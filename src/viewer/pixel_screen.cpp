@@ -91,7 +91,8 @@ void CaptureOfPixels(const ViewState& vs, const PictureStore& store, CellSize ce
     CaptureOnly out(&capture);
     auto make = [&](auto picture) {
         render::MakeLooks(text, picture, store, Symbols::None);
-        render::DrawLooks(text, out, false);
+        const ViewScreen plain;  // the capture's lines, as a pipe has them
+        render::DrawLooks(text, out, plain);
     };
     switch (store.layout) {
         case Layout::Canvas: make(CanvasPicture(store)); break;
