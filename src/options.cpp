@@ -19,6 +19,7 @@ void Modern(Options& options) {
     options.formats = true;
     if (options.colour == ColourMode::Off) options.modernColour = true;
     if (options.pixels == PixelChoice::Unset) options.pixels = PixelChoice::Auto;
+    options.folderGrid = true;
 }
 
 // Sets the option the word names; false when it names none.

@@ -30,6 +30,7 @@ struct Options {
     bool noMouse = false; // with single keys, the terminal keeps the mouse for its own selection
     std::uint64_t memory = 0;  // --memory=SIZE: the most bytes a picture file's picture may take; 0: the default
     bool grid = false;    // at a terminal, the files first as a grid of thumbnails
+    bool folderGrid = false;  // --modern: a directory among the names opens the grid, as --grid does
     std::optional<GridCount> gridCount;  // the thumbnails across and down, when asked for
     PixelChoice pixels = PixelChoice::Unset;  // the terminal's own pixels: as named, or as the terminal answers
 

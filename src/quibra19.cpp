@@ -160,7 +160,12 @@ int QuibraMain(int argc, char** argv, const RunLimits& limits) {
             std::vector<std::string> names = WithFolders(named, rest + 1, note);
             std::vector<char*> list;
             for (std::string& name : names) list.push_back(name.data());
-            return RunFiles(static_cast<int>(list.size()), list.data(), options, limits,
+            // Under --modern a folder named opens as its thumbnails, as --grid would show it.
+            Options run = options;
+            for (int i = 1; i <= named && options.folderGrid; ++i) {
+                if (!NamesStandardInput(options, rest[i]) && IsDirectory(rest[i])) run.grid = true;
+            }
+            return RunFiles(static_cast<int>(list.size()), list.data(), run, limits,
                             OutputPlace{gx, gy, sizeFromTerminal}, terminal, note);
         }
         return Run(left, rest, options, limits, terminal);

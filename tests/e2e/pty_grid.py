@@ -240,6 +240,22 @@ def without_a_terminal(program, work):
         fail(f"without a terminal: status {got.returncode}, output {got.stdout[-500:]!r}")
 
 
+def modern_folder(program, work):
+    """--modern on a folder opens its thumbnails, as --grid does; a file named alone opens in the
+    full view."""
+    g = Grid([program, "--modern", "photos"], work)
+    g.wait(lambda: "4/4 read" in g.status(), "the folder's thumbnails under --modern")
+    names = [g.cell_lines(k)[-1].strip() for k in range(4)]
+    if names != ["a.png", "b.jpg", "c.gif", "d.png"]:
+        fail(f"under --modern the cells' names are {names}")
+    g.type(b"q")
+    g.end(0)
+    g = Grid([program, "--modern", "photos/a.png"], work)
+    g.wait(lambda: "zoom 100%" in g.status(), "a file named alone in the full view")
+    g.type(b"q")
+    g.end(0)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="quibra-pty-grid-")
@@ -248,6 +264,7 @@ def main():
         browse(program, work)
         named(program, work)
         pages(program, work)
+        modern_folder(program, work)
         without_a_terminal(program, work)
     finally:
         shutil.rmtree(work)
