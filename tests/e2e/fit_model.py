@@ -62,6 +62,7 @@ class Picture:
 
     def __init__(self, width, height, pixel, outside):
         self.width, self.height, self.pixel, self.outside = width, height, pixel, outside
+        self.means = {}  # (x0, y0, x1, y1): FitViewer.means of that rectangle
 
     @staticmethod
     def last_image(gif, canvas):
@@ -160,14 +161,17 @@ class FitViewer(model.Viewer):
         else:
             self.pan(*{"u": (0, -1), "d": (0, 1), "l": (-1, 0), "r": (1, 0)}[c])
 
-    # Exact means over the pixels inside the picture.
+    # Exact means over the pixels inside the picture (each rectangle summed once: a measuring
+    # pass and the pass that draws ask for the same ones).
     def means(self, x0, y0, x1, y1):
         x1, y1 = min(x1, self.pic.width), min(y1, self.pic.height)
-        px = [self.pic.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)]
-        if not px:
-            return None
-        n = len(px)
-        return (sum(grey(p) for p in px) // n, opaque_mean(px), sum(grey(p) for p in px), n)
+        known = self.pic.means
+        if (x0, y0, x1, y1) not in known:
+            px = [self.pic.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)]
+            n = len(px)
+            known[x0, y0, x1, y1] = (sum(grey(p) for p in px) // n, opaque_mean(px), sum(grey(p) for p in px),
+                                     n) if px else None
+        return known[x0, y0, x1, y1]
 
     def stretch(self, best, half=False):
         bot, top = (self.hbot, self.htop) if half else (self.bot, self.top)

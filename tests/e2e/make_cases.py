@@ -1,20 +1,24 @@
 #!/usr/bin/env python3
-"""Writes the end-to-end case folders under cases/.
+"""Writes the end-to-end case folders of the driver, the option words, --gif89a's reports and
+the classic viewer: make_cases.py [FOLDER] (cases/ beside it by default).
 
 Driver cases are hand-built byte streams with their expected output spelled out here;
 viewer cases take their expected pictures from model.py, which works from the encoder's
-pixel dump. Run it after changing a case; the folders it writes are committed. It writes
-each of its own folders afresh and leaves every other folder under cases/ as it is (cases
-made by hand or by the other case makers).
+pixel dump, and --gif89a's reports come from the block structure that fit_model.py reads.
+Run it after changing a case; the folders it writes are committed. It writes each of its own
+folders afresh and leaves every other folder as it is (the other case makers write them).
 """
 import os
 import shutil
 import struct
+import sys
 
+import fit_model
 import model
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CASES = os.path.join(HERE, "cases")
+CASES = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(HERE, "cases")
+FORMATS_DATA = os.path.join(HERE, "..", "formats", "data")
 
 USAGE = b"quibra(1.9) use: quibra name.gif <output width> <output height>\n"
 HEAD = b"Quibra Ver 1.9\n"
@@ -37,14 +41,19 @@ PROMPT = model.PROMPT
 
 
 def case(name, stdout, status=0, args=None, gif=None, fixture=None, stdin=None, quibras=None, setup=None,
-         before=None, stderr=None):
+         before=None, stderr=None, env=None, line_ends=False):
+    """A case folder; stdout None leaves its file out (the run must print nothing there either).
+    The folders of the option words, --gif89a's reports and the refusals end their status and
+    fixture with a line feed (line_ends), as they were first written; run_case.py reads both."""
+    end = b"\n" if line_ends else b""
     d = os.path.join(CASES, name)
     shutil.rmtree(d, ignore_errors=True)
     os.makedirs(d)
     files = {"stdout": stdout, "args": None if args is None else "".join(a + "\n" for a in args).encode(),
-             "input.gif": gif, "fixture": fixture and fixture.encode(), "stdin": stdin,
-             "status": b"%d" % status if status else None, "quibras": quibras,
-             "setup": setup and setup.encode(), "quibras.before": before, "stderr": stderr}
+             "input.gif": gif, "fixture": fixture and fixture.encode() + end, "stdin": stdin,
+             "status": b"%d" % status + end if status else None, "quibras": quibras,
+             "setup": setup and setup.encode(), "quibras.before": before, "stderr": stderr,
+             "env": env and env.encode()}
     for fname, content in files.items():
         if content is not None:
             with open(os.path.join(d, fname), "wb") as f:
@@ -76,9 +85,12 @@ def driver_cases():
          args=["input.gif", " 12x", "-5"], gif=ok + b";", stdin=b"v\nq\n")
     # a PNG or JPEG picture is named for what it is (the first bytes of each format)
     case("png-picture", b"Not an 87a GIF file...\n", 1, gif=b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
-         stderr=b"quibra: input.gif is a PNG picture, not a GIF\n")
+         stderr=b"quibra: input.gif is a PNG picture, not a GIF: quibra --formats input.gif reads it"
+                b" (--modern for the full viewer)\n")
     case("jpeg-picture-under-gif89a", b"Not a GIF file...\n", 1, args=["--gif89a", "input.gif"],
-         gif=b"\xff\xd8\xff\xe0\0\x10JFIF\0", stderr=b"quibra: input.gif is a JPEG picture, not a GIF\n")
+         gif=b"\xff\xd8\xff\xe0\0\x10JFIF\0",
+         stderr=b"quibra: input.gif is a JPEG picture, not a GIF: quibra --formats input.gif reads it"
+                b" (--modern for the full viewer)\n")
     case("gif89a", b"Not an 87a GIF file...\n", 1, gif=b"GIF89a" + ok[6:],
          stderr=b"quibra: input.gif is a GIF89a file: quibra --gif89a input.gif reads it (--modern for the full viewer)\n")
     case("lower-case-signature", b"Not an 87a GIF file...\n", 1, gif=b"gif87a" + ok[6:])
@@ -118,6 +130,124 @@ def driver_cases():
     # A 65535 by 65535 screen holding nothing: fast, and no gigabytes touched.
     case("huge-screen-trailer", sig(65535, 65535) + NO_GLOBAL + PROMPT + b"\n." + PROMPT + END,
          gif=screen(65535, 65535, 0x01) + b";", stdin=b"v\nq\n")
+
+
+# The usage of the option words, after the classic usage line: on standard output for --help,
+# on standard error after a word that is no option.
+OPTIONS_USAGE = USAGE + (
+    b"       quibra [option ...] [--] name.gif [<output width> <output height>]\n"
+    b"       quibra option ... [--] name ...\n"
+    b"Options, before the file names (the words of the environment variable\n"
+    b"QUIBRA_OPTIONS come first):\n"
+    b"  --gif89a        every GIF: GIF89a files, transparency, animations (the last frame\n"
+    b"                  as a browser shows it), the whole logical screen in view\n"
+    b"  --fit           the whole picture in view; without size words, the size of the\n"
+    b"                  terminal less one column and two lines\n"
+    b"  --keys          at a terminal, each key acts at once: the arrows pan, + and - zoom,\n"
+    b"                  PageDown and PageUp as n and p, space plays or pauses an animation\n"
+    b"                  and . and , step through it, q or Escape leaves, other keys are\n"
+    b"                  ignored\n"
+    b"  --colour        each character in its cell's colour: 24-bit when COLORTERM says\n"
+    b"                  truecolor or 24bit, else the 256-colour palette\n"
+    b"  --colour=256    colour from the 256-colour palette\n"
+    b"  --colour=24bit  24-bit colour\n"
+    b"  --blocks        with colour, two cells to a character in half blocks (UTF-8)\n"
+    b"  --fill          the picture as large as the terminal allows, every character the\n"
+    b"                  exact mean of its area; z and + zoom in by 1.5, - zooms out a step\n"
+    b"  --symbols=SET   with --fill and colour, each character the shape of SET (half,\n"
+    b"                  quadrant, block or sextant) and two colours that show it best (UTF-8)\n"
+    b"  --formats       PNG and JPEG pictures too, known by their first bytes\n"
+    b"  --modern        --gif89a --fill --keys --formats, and --colour at a colour terminal\n"
+    b"                  (with --symbols=block in a UTF-8 locale)\n"
+    b"  --help          this help\n"
+    b"  --version       the version line\n"
+    b"  --              ends the options: the next word is a file name\n"
+    b"After an option, several file names may follow, and - names standard input. Size\n"
+    b"words stand after one file name alone: when the word after the first name is a\n"
+    b"number, the words are a name, a width and a height.\n")
+# --help: the usage, then the viewer's commands as the classic help lists them, with the two
+# that move between files
+CLASSIC_COMMANDS = model.HELP[model.HELP.index(b"v = "):model.HELP.index(b"Any other")]
+OPTIONS_HELP = (OPTIONS_USAGE + b"Commands in the viewer, one character each (n and p with several files):\n"
+                + CLASSIC_COMMANDS + b"n = Next file\np = Previous file\nAny other character will quit\n")
+
+
+def lines_case(name, *args, **words):
+    case(name, *args, line_ends=True, **words)
+
+
+def option_cases():
+    two = model.Gif(open(os.path.join(model.DATA, "two.gif"), "rb").read())
+    lines_case("option-help", OPTIONS_HELP, args=["--help"])
+    lines_case("option-version", HEAD, args=["--version"])
+    # -- ends the options: the words after it are the classic program's, a file name first
+    lines_case("option-double-dash-then-file", two.report + PROMPT + END, args=["--", "input.gif", "4", "2"],
+         fixture="two.gif", stdin=b"q\n")
+    lines_case("option-end-of-options", b"Open error\n", 1, args=["--", "--odd.gif"],
+         stderr=b"quibra: --odd.gif: No such file or directory\n")
+    lines_case("option-then-classic-size-error", b"4th parameter not numeric, (height)\n", 1,
+         args=["--fit", "--", "input.gif", "12x"], fixture="two.gif")
+    lines_case("option-without-file", USAGE, 1, args=["--fit", "--keys"])
+    # a word that is no option: named, then the usage, before any file is looked at
+    lines_case("option-unknown", b"", 1, args=["--gif89a", "--colours", "input.gif"],
+         stderr=b"quibra: unknown option --colours\n" + OPTIONS_USAGE)
+    lines_case("option-unknown-before-help", b"", 1, args=["--nothing", "--help"],
+         stderr=b"quibra: unknown option --nothing\n" + OPTIONS_USAGE)
+    lines_case("option-unknown-in-quibra-options", None, 1, args=["input.gif"], fixture="two.gif",
+         env="QUIBRA_OPTIONS=--fit --bogus\n",
+         stderr=b"quibra: unknown option --bogus (in QUIBRA_OPTIONS)\n" + OPTIONS_USAGE)
+    lines_case("option-word-in-quibra-options-that-is-none", None, 1, args=["input.gif"], fixture="two.gif",
+         env="QUIBRA_OPTIONS=--fit big.gif\n",
+         stderr=b"quibra: QUIBRA_OPTIONS holds big.gif, which is no option\n" + OPTIONS_USAGE)
+
+
+def gif89a_cases():
+    """--gif89a's report of each stream and where it stops; the picture is not drawn (q first)."""
+    def report(fixture):
+        return fit_model.Gif89(open(os.path.join(model.DATA, fixture), "rb").read()).report
+
+    def shown(name, fixture, stderr=None):
+        lines_case(name, report(fixture) + PROMPT + END, args=["--gif89a", "input.gif"], fixture=fixture,
+             stdin=b"q\n", stderr=stderr)
+
+    shown("gif89a-87a-file", "two.gif")
+    shown("gif89a-still-report", "still89.gif")
+    shown("gif89a-interlaced-report", "interlaced89.gif")
+    shown("gif89a-animation-report", "disposal.gif")
+    shown("gif89a-extensions-skipped", "extensions.gif")
+    shown("gif89a-long-strings", "wide-screen.gif")
+    shown("gif89a-cut-extension-shows", "cut-extension.gif",
+          b"quibra: input.gif ends inside an extension block, before its trailer\n")
+    # hand-built streams: a 4 by 2 screen with a table of four colours, and the 3 by 1 image
+    screen89 = b"GIF89a" + struct.pack("<HHBBB", 4, 2, 0x81, 0, 0) + bytes(range(12))
+    head = HEAD + b'Signature = "GIF89a", Width = 4, Height = 2\nGlobal colour map contains 4 entries.\n'
+
+    def stream(name, gif, stdout, status=0, stderr=None):
+        lines_case(name, stdout, status, args=["--gif89a", "input.gif"], gif=gif, stdin=b"q\n", stderr=stderr)
+
+    stream("gif89a-lower-case-signature", b"GIF89A" + screen89[6:] + TINY_IMAGE + b";", b"Not a GIF file...\n", 1)
+    stream("gif89a-cut-descriptor-ends", screen89 + TINY_IMAGE[:3],
+           head + b"Image #1 encountered.\nError reading image descriptor.\n", 1)
+    # a stream that stops short shows what it holds
+    stream("gif89a-end-of-file-shows", screen89 + TINY_IMAGE, head + TINY_REPORT + PROMPT + END,
+           stderr=b"quibra: input.gif ends before its trailer\n")
+    stream("gif89a-unknown-block-shows", screen89 + TINY_IMAGE + b"\x00;",
+           head + TINY_REPORT + b"Unknown directive encountered.\n" + PROMPT + END)
+    stream("gif89a-decoding-failure-shows", screen89 + TINY_IMAGE[:10] + b"\x0c" + TINY_IMAGE[11:] + b";",
+           head + TINY_REPORT + b"\nCorrupt GIF file (code size)\n" + PROMPT + END)
+
+
+def refusal_cases():
+    """A PNG and a JPEG file cut two thirds of the way through, under --formats: refused with
+    the decoder's reason, and nothing shown."""
+    def cut(fixture):
+        data = open(os.path.join(FORMATS_DATA, fixture), "rb").read()
+        return data[:len(data) * 2 // 3]
+
+    lines_case("png-refused-cut-short", None, 1, args=["--formats", "input.gif"], gif=cut("rgb8.png"),
+         stderr=b"quibra: input.gif: PNG file: the file ends before the picture does\n")
+    lines_case("jpeg-refused-cut-short", None, 1, args=["--formats", "input.gif"], gif=cut("baseline.jpg"),
+         stderr=b"quibra: input.gif: JPEG file: Premature end of JPEG file\n")
 
 
 def viewer_cases():
@@ -161,6 +291,9 @@ def viewer_cases():
 def main():
     os.makedirs(CASES, exist_ok=True)
     driver_cases()
+    option_cases()
+    gif89a_cases()
+    refusal_cases()
     viewer_cases()
     failing_captures()
 

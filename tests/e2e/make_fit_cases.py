@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Writes the end-to-end case folders of the whole-picture view, colour and half blocks
-(cases/fit-*, cases/colour-view-*, cases/blocks-view-*) and of PNG and JPEG pictures
-(cases/formats-*), their expected output from fit_model.py, which works from ImageMagick's pixel
-dumps and decodings. Run it after changing a case; the folders are committed.
+(fit-*, colour-view-*, blocks-view-*) and of PNG and JPEG pictures (formats-*), their expected
+output from fit_model.py, which works from ImageMagick's pixel dumps and decodings:
+make_fit_cases.py [FOLDER] (cases/ beside it by default). Run it after changing a case; the
+folders are committed.
 """
 import glob
 import os
 import shutil
+import sys
 
 import fit_model
 
-CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
+CASES = (os.path.abspath(sys.argv[1]) if len(sys.argv) > 1
+         else os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases"))
 
 PREFIXES = ("fit-", "colour-view-", "blocks-view-", "formats-")
 
@@ -50,6 +53,7 @@ def formats(name, fixture, stdin, gx, gy, options, colour=None, blocks=False, en
 
 
 def main():
+    os.makedirs(CASES, exist_ok=True)
     for d in glob.glob(os.path.join(CASES, "*")):
         if os.path.basename(d).startswith(PREFIXES):
             shutil.rmtree(d)

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the end-to-end cases of single keys read from a script (cases/keys-*).
+"""Writes the end-to-end cases of single keys read from a script (keys-*): make_keys_cases.py
+[FOLDER] (cases/ beside it by default).
 
 With --keys and standard input no terminal, commands are read as the classic viewer reads
 them, except that the arrow keys' sequences pan, "+" and "-" zoom as "z" and "Z", and a key
@@ -9,11 +10,12 @@ help screen of single keys is spelled out here.
 """
 import os
 import shutil
+import sys
 
 import model
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CASES = os.path.join(HERE, "cases")
+CASES = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(HERE, "cases")
 
 KEYS_HELP = (b"\nquibra(1.9) use: quibra name.gif <output width> <output height>\n"
              b"v = View the Gif\ni = Toggle inverse screen\nf = Focus the screen\n"

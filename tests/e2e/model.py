@@ -128,6 +128,7 @@ class Viewer:
         self.ix = self.iy = 0
         self.dx, self.dy = 8, 16
         self.flag = None
+        self.running_means = {}  # (x, y, dx, dy): running_mean of that cell
 
     def put(self, ch):
         if self.flag == "c":
@@ -138,18 +139,27 @@ class Viewer:
         ramp = INVCLTAB if self.inverse else CLORTAB
         self.put(ramp[(brightness << 4) // 256])
 
+    def running_mean(self, x, y):
+        """The cell's running mean, taken once for each place and size (a measuring pass and the
+        pass that draws take the same ones)."""
+        key = (x, y, self.dx, self.dy)
+        if key not in self.running_means:
+            dcnt = best = 0
+            jj = y
+            while s16(jj - y) < self.dy:
+                ii = x
+                while s16(ii - x) < self.dx:
+                    r, g, b = self.cv.sample(ii, jj)
+                    z = (r + g + b) // 3
+                    dcnt += 1
+                    best = tdiv(best * (dcnt - 1) + z, dcnt)
+                    ii = s16(ii + 1)
+                jj = s16(jj + 1)
+            self.running_means[key] = best
+        return self.running_means[key]
+
     def focus_cell(self, x, y):
-        dcnt = best = 0
-        jj = y
-        while s16(jj - y) < self.dy:
-            ii = x
-            while s16(ii - x) < self.dx:
-                r, g, b = self.cv.sample(ii, jj)
-                z = (r + g + b) // 3
-                dcnt += 1
-                best = tdiv(best * (dcnt - 1) + z, dcnt)
-                ii = s16(ii + 1)
-            jj = s16(jj + 1)
+        best = self.running_mean(x, y)
         if best < self.bot:
             self.bot = s16(best)
         if best > self.top:

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Every case folder comes from a case maker: cases_remade.py.
+
+Runs each maker into one new temporary folder and compares it with cases/ byte for byte: the
+same folders, the same files in each, the same bytes in each file. A folder that no maker
+writes, a folder a maker writes that is not committed, and a maker whose text has drifted
+from the committed case all fail.
+"""
+import filecmp
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CASES = os.path.join(HERE, "cases")
+MAKERS = ["make_cases.py", "make_fit_cases.py", "make_keys_cases.py"]
+
+
+def files(folder):
+    return sorted(os.listdir(folder))
+
+
+def main():
+    problems = []
+    with tempfile.TemporaryDirectory() as remade:
+        for maker in MAKERS:
+            run = subprocess.run([sys.executable, os.path.join(HERE, maker), remade], capture_output=True, text=True)
+            if run.returncode != 0:
+                problems.append(f"{maker} failed with status {run.returncode}:\n{run.stdout}{run.stderr}")
+        committed, made = set(files(CASES)), set(files(remade))
+        for name in sorted(committed - made):
+            problems.append(f"{name}: no maker writes this folder")
+        for name in sorted(made - committed):
+            problems.append(f"{name}: written by a maker, not in cases/")
+        for name in sorted(committed & made):
+            want, got = os.path.join(CASES, name), os.path.join(remade, name)
+            if files(want) != files(got):
+                problems.append(f"{name}: the folder holds {files(want)}, the maker writes {files(got)}")
+                continue
+            for f in files(want):
+                if not filecmp.cmp(os.path.join(want, f), os.path.join(got, f), shallow=False):
+                    with open(os.path.join(want, f), "rb") as a, open(os.path.join(got, f), "rb") as b:
+                        old, new = a.read(), b.read()
+                    at = next((k for k in range(min(len(old), len(new))) if old[k] != new[k]), min(len(old), len(new)))
+                    problems.append(f"{name}/{f}: the maker's {len(new)} bytes differ from the committed {len(old)}"
+                                    f" from byte {at}: {old[at:at + 60]!r} against {new[at:at + 60]!r}")
+        print(f"{len(committed)} folders in cases/, {len(made)} remade")
+    for p in problems:
+        print(p)
+    print("passed" if not problems else f"FAILED: {len(problems)} problems")
+    sys.exit(1 if problems else 0)
+
+
+main()
