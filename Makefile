@@ -29,7 +29,7 @@ define configure
 	fi
 endef
 
-.PHONY: all build run test install deb clean
+.PHONY: all build run test check install deb clean
 
 all: build
 
@@ -42,12 +42,21 @@ build:
 run: build
 	@$(BUILD)/quibra $(SAMPLE)
 
-# Installs what the tests need when it is missing (as root), then builds and runs every test.
+# Installs what the tests need when it is missing (as root), then builds and runs every test,
+# the slow ones included.
 test:
 	@tools/needs.sh --install test terminals
 	$(call configure,$(TEST_BUILD),-DBUILD_TESTING:BOOL=ON -DCMAKE_BUILD_TYPE=Release)
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The quick loop: builds as make test does, then runs every test but the slow ones (the
+# sweeps, the rebuilds, the long terminal sessions), in seconds.
+check:
+	@tools/needs.sh --install test
+	$(call configure,$(TEST_BUILD),-DBUILD_TESTING:BOOL=ON -DCMAKE_BUILD_TYPE=Release)
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 # Installs bin/quibra, its manual page and its bash completion under PREFIX; DESTDIR is honoured.
 install: build

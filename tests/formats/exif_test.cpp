@@ -68,6 +68,9 @@ struct Malformed {
     Bytes segment;
 };
 
+// gtest names the case by what is wrong with it where a check of it fails.
+void PrintTo(const Malformed& m, std::ostream* os) { *os << m.what << " (" << m.segment.size() << " bytes)"; }
+
 class ExifMalformed : public testing::TestWithParam<Malformed> {};
 
 TEST_P(ExifMalformed, MeansOrientationOne) { EXPECT_EQ(Orientation(GetParam().segment), 1) << GetParam().what; }

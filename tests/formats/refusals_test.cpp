@@ -74,6 +74,11 @@ struct SizeCase {
     const char* reason;
 };
 
+// gtest names the case by what it is where a check of it fails.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.what << ": a " << (c.png ? "PNG" : "JPEG") << " picture of " << c.width << " x " << c.height;
+}
+
 class SizeRefusal : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeRefusal, NamesTheSizeBeforeAnyPixelIsDecoded) {
@@ -204,6 +209,8 @@ struct Cut {
     const char* file;
     bool png;
 };
+
+void PrintTo(const Cut& c, std::ostream* os) { *os << c.file; }
 
 class Truncated : public testing::TestWithParam<Cut> {};
 

@@ -7,7 +7,9 @@ script; the files are every fixture and the sample when none is named. Every mut
 every fourth prefix, runs again with the options (--gif89a --fit --keys --colour --blocks in
 a UTF-8 locale, with a script of their keys). --small takes a quarter as many, for slow
 sanitizer builds. Each run must end with status 0 or 1 and one of the program's own last
-messages, in time. A line for each phase tells how it went.
+messages, in time. A line for each phase tells how it went. The runs go QUIBRA_SWEEP_JOBS at a
+time (ctest sets it to the processors it counts for the test), or one for each processor this
+process may use.
 """
 import concurrent.futures
 import glob
@@ -88,7 +90,8 @@ def main():
         return wrong and f"{label}: {wrong}"
 
     runs = failed = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    jobs = int(os.environ.get("QUIBRA_SWEEP_JOBS") or len(os.sched_getaffinity(0)))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
         for path in files():
             data = open(path, "rb").read()
             name = os.path.basename(path)

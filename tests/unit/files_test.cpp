@@ -1,6 +1,7 @@
 // Decodes GIF87a files written by other encoders and compares with the pixels they wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -72,6 +73,11 @@ TEST_P(EncoderFile, DecodesToThePixelsTheEncoderWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EncoderFile,
                          testing::Values("two", "four", "shapes16", "interlaced", "interlaced64", "noise256",
-                                         "offset", "multi", "w96", "w100", "w95", "no-clear"));
+                                         "offset", "multi", "w96", "w100", "w95", "no-clear"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
