@@ -48,6 +48,8 @@ def main():
         print(f"{len(committed)} folders in cases/, {len(made)} remade")
     for p in problems:
         print(p)
+    if problems:
+        print("(a case folder is changed through its maker: spell the new text out there and run the maker)")
     print("passed" if not problems else f"FAILED: {len(problems)} problems")
     sys.exit(1 if problems else 0)
 
