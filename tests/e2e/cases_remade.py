@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Every case folder comes from a case maker: cases_remade.py.
 
-Runs each maker into one new temporary folder and compares it with cases/ byte for byte: the
-same folders, the same files in each, the same bytes in each file. A folder that no maker
-writes, a folder a maker writes that is not committed, and a maker whose text has drifted
-from the committed case all fail.
+Runs each maker into a temporary folder of its own and compares what they write with cases/
+byte for byte: the same folders, the same files in each, the same bytes in each file. A folder
+that no maker writes or two makers write, a folder a maker writes that is not committed, and a
+maker whose text has drifted from the committed case all fail.
 """
+import concurrent.futures
 import filecmp
 import os
 import subprocess
@@ -24,17 +25,29 @@ def files(folder):
 def main():
     problems = []
     with tempfile.TemporaryDirectory() as remade:
-        for maker in MAKERS:
-            run = subprocess.run([sys.executable, os.path.join(HERE, maker), remade], capture_output=True, text=True)
+        # two makers at a time (ctest counts two processors for this test), each into a folder
+        # of its own
+        def remake(maker):
+            return subprocess.run([sys.executable, os.path.join(HERE, maker), os.path.join(remade, maker)],
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            runs = dict(zip(MAKERS, pool.map(remake, MAKERS)))
+        made = {}
+        for maker, run in runs.items():
             if run.returncode != 0:
-                problems.append(f"{maker} failed with status {run.returncode}:\n{run.stdout}{run.stderr}")
-        committed, made = set(files(CASES)), set(files(remade))
-        for name in sorted(committed - made):
+                problems.append(f"{maker} failed with status {run.returncode}:\n{run.stdout}")
+                continue
+            for name in files(os.path.join(remade, maker)):
+                if name in made:
+                    problems.append(f"{name}: written by both {made[name]} and {maker}")
+                made[name] = maker
+        committed = set(files(CASES))
+        for name in sorted(committed - set(made)):
             problems.append(f"{name}: no maker writes this folder")
-        for name in sorted(made - committed):
-            problems.append(f"{name}: written by a maker, not in cases/")
-        for name in sorted(committed & made):
-            want, got = os.path.join(CASES, name), os.path.join(remade, name)
+        for name in sorted(set(made) - committed):
+            problems.append(f"{name}: written by {made[name]}, not in cases/")
+        for name in sorted(committed & set(made)):
+            want, got = os.path.join(CASES, name), os.path.join(remade, made[name], name)
             if files(want) != files(got):
                 problems.append(f"{name}: the folder holds {files(want)}, the maker writes {files(got)}")
                 continue
