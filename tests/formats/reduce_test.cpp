@@ -131,6 +131,8 @@ struct JpegBound {
     double meanInside;
 };
 
+void PrintTo(const JpegBound& b, std::ostream* os) { *os << b.file; }
+
 class ReducedJpeg : public testing::TestWithParam<JpegBound> {};
 
 TEST_P(ReducedJpeg, IsNearTheAreaMeanOfImageMagicksPixels) {
