@@ -7,7 +7,7 @@
 
 #include "driver.h"
 #include "formats/formats.h"
-#include "load.h"
+#include "loaded.h"
 #include "options.h"
 
 // Decodes the picture file whose first count bytes (first) were read from the source's stream

@@ -5,25 +5,9 @@
 #include <span>
 #include <string>
 
+#include "keys.h"
+
 class Viewer;
-
-// Keys that are more than one byte, as the key reader reports them.
-enum : int {
-    KeyUp = 0x101,
-    KeyDown,
-    KeyRight,
-    KeyLeft,
-    KeyEscape,  // Escape alone, at a terminal
-    KeyPageUp,
-    KeyPageDown,
-    KeyWheelUp,    // the mouse's wheel turned up, over a point of the view
-    KeyWheelDown,  // and down
-    KeyDrag,       // the mouse moved with its button held
-    KeyClick,      // the mouse's first button pressed and let go in one place
-};
-
-// Backspace as terminals send it.
-inline constexpr int KeyBackspace = 0x7f;
 
 // Where a command is offered: in the view of a picture, in the grid of thumbnails, or in both.
 enum class Where : std::uint8_t { View, Grid, Both };

@@ -11,7 +11,7 @@
 #include "colour.h"
 #include "fill_make.h"
 #include "ramp.h"
-#include "render.h"
+#include "drawing.h"
 #include "viewer.h"
 
 namespace render {

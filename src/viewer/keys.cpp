@@ -9,7 +9,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "commands.h"
 #include "rawmode.h"
 
 namespace {

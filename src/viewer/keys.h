@@ -8,8 +8,25 @@
 
 #include "mouse.h"
 
-// Besides the bytes, the keys of commands.h (arrows, Escape, PageUp, PageDown) and EOF, the
-// reader answers:
+// Keys that are more than one byte, as the key reader reports them.
+enum : int {
+    KeyUp = 0x101,
+    KeyDown,
+    KeyRight,
+    KeyLeft,
+    KeyEscape,  // Escape alone, at a terminal
+    KeyPageUp,
+    KeyPageDown,
+    KeyWheelUp,    // the mouse's wheel turned up, over a point of the view
+    KeyWheelDown,  // and down
+    KeyDrag,       // the mouse moved with its button held
+    KeyClick,      // the mouse's first button pressed and let go in one place
+};
+
+// Backspace as terminals send it.
+inline constexpr int KeyBackspace = 0x7f;
+
+// Besides the bytes, those keys and EOF, the reader answers:
 enum : int {
     KeyOther = 0x120,  // a sequence of a key that is none of those (a function key, say)
     KeyRedraw,         // no key: the screen wants drawing again

@@ -10,7 +10,7 @@
 #include "../base/wrap16.h"
 #include "colour.h"
 #include "ramp.h"
-#include "render.h"
+#include "drawing.h"
 #include "screen.h"
 #include "sources.h"
 #include "viewer.h"

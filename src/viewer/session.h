@@ -8,7 +8,6 @@
 
 #include "../picture/picture.h"
 #include "capture.h"
-#include "commands.h"
 #include "geometry.h"
 #include "keys.h"
 #include "pixel_screen.h"
@@ -16,6 +15,9 @@
 #include "render.h"
 #include "screen.h"
 #include "viewer.h"
+
+struct Command;
+struct Offer;
 
 class Viewer {
 public:
