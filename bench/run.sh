@@ -1,7 +1,8 @@
 #!/bin/sh
 # The benchmarks: decoders on the pictures of make_inputs.sh (in memory, then the whole program
 # on each file), then whole processes, the time to the first frame of a long animation, the
-# pixel encoders, then the picture quality of quibra --modern beside its peers. run.sh BUILD_DIR
+# pixel encoders, then the picture quality of quibra --modern beside its peers, in a terminal
+# emulator and in real terminals. run.sh BUILD_DIR
 # With BENCH_BASELINE=<commit> in the environment, the program of that commit is built too, and
 # the whole-process times of both are printed side by side.
 set -eu
@@ -75,3 +76,5 @@ else
     cat "$build/quality-needs.txt"
     echo "(the quality bench is left out; tools/needs.sh --install bench-quality installs what it needs)"
 fi
+echo
+"$here/terminals/run.sh" "$build"

@@ -121,6 +121,9 @@ check() {
                 need mlterm have mlterm
                 need xdotool have xdotool
                 need x11-apps have xwd
+                need imagemagick have /usr/bin/import
+                need python3-numpy python_module numpy
+                need python3-pil python_module PIL
                 need fonts-dejavu-core installed fonts-dejavu-core ;;
             sanitize)
                 check run ;;
