@@ -147,7 +147,7 @@ def still(term, since, seconds):
 
 def view(display, terminal, cols, rows, command):
     """Runs COMMAND in a fresh terminal: the window before it starts and after its picture has settled
-    (None if it drew nothing), the cell's size in pixels, and a note of anything that went wrong."""
+    (None if it drew nothing), and a note of anything that went wrong."""
     with realterm.Terminal(display, terminal, cols, rows, env={"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}) as term:
         ready, go = term.path("ready"), term.path("go")
         quoted = " ".join(shlex.quote(word) for word in command)
@@ -168,8 +168,7 @@ def view(display, terminal, cols, rows, command):
                     note = (note + "; " if note else "") + f"status {status}"
             except RuntimeError:
                 note = (note + "; " if note else "") + "did not end after q"
-        _, _, width, height = term.geometry()
-        return before, after, (width // cols, height // rows), note
+        return before, after, note
 
 
 def measure(display, args, names, chosen):
@@ -183,23 +182,24 @@ def measure(display, args, names, chosen):
                 for viewer, template in chosen:
                     command = [w.replace("{file}", path).replace("{format}", graphics) for w in template]
                     try:
-                        before, after, cell, note = view(display, terminal, cols, rows, command)
+                        before, after, note = view(display, terminal, cols, rows, command)
                     except RuntimeError as e:
-                        before, after, cell, note = None, None, None, str(e)
+                        before, after, note = None, None, str(e)
                     row = {"terminal": term_name, "size": f"{cols}x{rows}", "picture": name, "viewer": viewer,
                            "command": command, "note": note}
                     if after is not None:
                         back = reading.background(before)
-                        box = reading.drawn_box(reading.changed(before, after))
+                        box = reading.find(np.asarray(before), np.asarray(after), cols, rows)
                         if box is None:
                             row["note"] = "nothing drawn"
                         else:
+                            cell = reading.cells(np.asarray(after).shape, cols, rows)[:2]
                             usable = (cols * cell[0], (rows - 1) * cell[1])
                             r = reading.read(np.asarray(after), box, rgb, alpha, usable, back)
                             row.update(box=list(box), ssim=r.ssim, fill=r.fill, aspect=r.aspect,
                                        part=list(r.part), cell=list(cell), background=list(back))
                             if args.save_dir:
-                                save(args.save_dir, row, after, box)
+                                save(args.save_dir, row, before, after, box)
                     results.append(row)
                     print(f"  {term_name} {cols}x{rows} {name} {viewer}: " +
                           (f"SSIM {row['ssim']:.3f} fill {row['fill']:.3f} aspect {row['aspect']:.4f}"
@@ -207,9 +207,10 @@ def measure(display, args, names, chosen):
     return results
 
 
-def save(folder, row, after, box):
+def save(folder, row, before, after, box):
     os.makedirs(folder, exist_ok=True)
     stem = f"{row['viewer']}_{row['terminal']}_{row['picture']}_{row['size']}"
+    before.save(os.path.join(folder, stem + "_before.png"))
     after.save(os.path.join(folder, stem + "_screen.png"))
     after.crop(tuple(box)).save(os.path.join(folder, stem + "_drawn.png"))
 
@@ -245,6 +246,12 @@ def table(results, chosen):
               f"({parts}); fill {min(r['fill'] for r in done):.3f}-{max(r['fill'] for r in done):.3f}, "
               f"aspect error at most {100 * max(r['aspect'] for r in done):.1f} %; "
               f"{sum(1 for r in results if r['viewer'] == n and 'ssim' not in r)} views without a picture")
+    for n in names[1:]:
+        pairs = [(by[k + (names[0],)], by[k + (n,)]) for k in keys
+                 if "ssim" in by.get(k + (names[0],), {}) and "ssim" in by.get(k + (n,), {})]
+        if pairs:
+            print(f"{names[0]} at or above {n} on {sum(1 for a, b in pairs if a['ssim'] >= b['ssim'])} "
+                  f"of {len(pairs)} views")
 
 
 def first_view_times(args, names, pixels):
@@ -258,7 +265,7 @@ def first_view_times(args, names, pixels):
                              ["chafa", "-f", g, "--size", f"{c}x{r - 1}", f]))
         if pixels:
             commands.append((f"quibra --pixels={graphics}", lambda f, c, r, g=graphics:
-                             [quibra, f"--pixels={g}", f, str(c), str(r - 1)]))
+                             [quibra, "--modern", f"--pixels={g}", f, str(c), str(r - 1)]))
     rows = []
     with tempfile.TemporaryDirectory() as folder:
         out_path = os.path.join(folder, "out")
@@ -270,27 +277,54 @@ def first_view_times(args, names, pixels):
                     for _ in range(TIME_RUNS):
                         with open(out_path, "wb") as out:
                             start = time.perf_counter()
+                            # a session of its own: no terminal to ask the cell's pixels of
                             done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out,
-                                                  stderr=subprocess.DEVNULL)
+                                                  stderr=subprocess.DEVNULL, start_new_session=True)
                             times.append(time.perf_counter() - start)
                     rows.append((f"{cols}x{lines}", os.path.splitext(os.path.basename(path))[0], label,
-                                 statistics.median(times), os.path.getsize(out_path), done.returncode))
+                                 statistics.median(times), os.path.getsize(out_path), done.returncode,
+                                 picture_size(out_path, label.split()[-1].split("=")[-1])))
     return rows
+
+
+def picture_size(path, graphics):
+    """The width and height in pixels of the picture a viewer wrote to PATH: a sixel decoded by
+    sixel2png, kitty's from its first chunk's s= and v= keys; None where it cannot be told."""
+    if graphics == "sixel":
+        if not shutil.which("sixel2png"):
+            return None
+        png = path + ".png"
+        with open(path, "rb") as f:
+            if subprocess.run(["sixel2png", "-o", png], stdin=f, capture_output=True).returncode != 0:
+                return None
+        with Image.open(png) as image:
+            return image.size
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    start = head.find(b"\x1b_G")
+    if start < 0:
+        return None
+    keys = dict(k.split(b"=", 1) for k in head[start + 3:head.find(b";", start)].split(b",") if b"=" in k)
+    try:
+        return int(keys[b"s"]), int(keys[b"v"])
+    except (KeyError, ValueError):
+        return None
 
 
 def print_times(rows, pixels):
     print(f"the time to the first view, outside the terminal, output to a file (median of {TIME_RUNS} runs; "
-          f"size words of the text area less its last line; load average {os.getloadavg()[0]:.2f})")
+          f"size words of the text area less its last line; the picture's pixels as written; load average {os.getloadavg()[0]:.2f})")
     if not pixels:
         print("(this quibra has no --pixels: only the peers' times)")
     labels = sorted({r[2] for r in rows})
-    print(f"{'size':7} {'picture':12}" + "".join(f" {label:>24}" for label in labels))
+    print(f"{'size':7} {'picture':12}" + "".join(f" {label:>30}" for label in labels))
     for key in sorted({(r[0], r[1]) for r in rows}, key=lambda k: (int(k[0].split("x")[0]), k[1])):
         cells = []
         for label in labels:
             r = next(r for r in rows if (r[0], r[1], r[2]) == key + (label,))
-            text = f"{1000 * r[3]:.1f} ms {r[4] / 1024:.0f} KiB" + ("" if r[5] == 0 else f" status {r[5]}")
-            cells.append(f" {text:>24}")
+            size = f" {r[6][0]}x{r[6][1]}" if r[6] else ""
+            text = f"{1000 * r[3]:.1f} ms {r[4] / 1024:.0f} KiB{size}" + ("" if r[5] == 0 else f" status {r[5]}")
+            cells.append(f" {text:>30}")
         print(f"{key[0]:7} {key[1]:12}" + "".join(cells))
 
 

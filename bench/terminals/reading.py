@@ -9,10 +9,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import metrics  # noqa: E402  (the quality bench's SSIM and box filter, so that both benches read alike)
 import placement  # noqa: E402
 
-# A gap of this many unchanged pixel rows or columns parts two changes: a status line or a cursor
-# apart from the picture.
-GAP = 1
-
 Reading = collections.namedtuple("Reading", "box ssim fill aspect part")
 
 
@@ -24,14 +20,14 @@ def changed(before, after):
     return np.any(before != after, axis=2)
 
 
-def runs(counts, gap=GAP):
-    """The runs (start, end, end excluded) of nonzero COUNTS, two runs parted by at least GAP zeros."""
+def runs(counts, gap):
+    """The runs (start, end, end excluded) of nonzero COUNTS; a run of zeros longer than GAP parts two."""
     found = []
     start = last = None
     for i in np.nonzero(counts)[0]:
         if start is None:
             start = i
-        elif i - last > gap:
+        elif i - last > gap + 1:
             found.append((int(start), int(last) + 1))
             start = i
         last = i
@@ -40,28 +36,47 @@ def runs(counts, gap=GAP):
     return found
 
 
-def heaviest(mask, axis, gap=GAP):
+def heaviest(mask, axis, gap):
     """The run along AXIS (0: rows, 1: columns) that holds the most changed pixels of MASK."""
     counts = mask.sum(axis=1 - axis)
     return max(runs(counts, gap), key=lambda r: int(counts[r[0]:r[1]].sum()), default=None)
 
 
-def drawn_box(mask, gap=GAP):
+def drawn_box(mask, gaps):
     """(x0, y0, x1, y1), ends excluded, of the picture on a mask of the changed pixels: the band of
     rows, then the band of columns within it, that hold the most change, narrowed in turn until
-    neither moves, so that a status line or a cursor apart from the picture is left out. None where
-    nothing changed."""
+    neither moves. GAPS (across, down) are the most unchanged columns and rows a band may hold:
+    a blank strip that a terminal leaves between the glyphs of two rows of cells stays inside the
+    picture, and a change farther away is left out. None where nothing changed."""
     x0, y0, x1, y1 = 0, 0, mask.shape[1], mask.shape[0]
     while True:
         part = mask[y0:y1, x0:x1]
-        rows = heaviest(part, 0, gap)
+        rows = heaviest(part, 0, gaps[1])
         if rows is None:
             return None
-        columns = heaviest(part[rows[0]:rows[1]], 1, gap)
+        columns = heaviest(part[rows[0]:rows[1]], 1, gaps[0])
         box = (x0 + columns[0], y0 + rows[0], x0 + columns[1], y0 + rows[1])
         if box == (x0, y0, x1, y1):
             return box
         x0, y0, x1, y1 = box
+
+
+def cells(shape, cols, rows):
+    """The cell's width and height in pixels in a window of SHAPE (rows x columns) holding COLS x ROWS
+    cells, and the first pixel row of its last line: a border or a scroll bar is narrower than the
+    cells are many, and a border above and below is even."""
+    cell_w, cell_h = shape[1] // cols, shape[0] // rows
+    return cell_w, cell_h, (shape[0] - rows * cell_h) // 2 + (rows - 1) * cell_h
+
+
+def find(before, after, cols, rows):
+    """The drawn picture's box in a window of COLS x ROWS cells photographed BEFORE the viewer ran and
+    AFTER, or None: where the two differ above the last line (the line quibra keeps for its status
+    line and a peer leaves for the shell's prompt), no band holding a blank strip of half a cell."""
+    mask = changed(before, after)
+    cell_w, cell_h, last_line = cells(mask.shape, cols, rows)
+    mask[last_line:] = False
+    return drawn_box(mask, (cell_w // 2, cell_h // 2))
 
 
 def over(rgb, alpha, background):

@@ -38,35 +38,52 @@ def opaque(image):
     return image.astype(float), np.ones(image.shape[:2])
 
 
-class ChangedTest(unittest.TestCase):
+class FindTest(unittest.TestCase):
+    """Screens of 40 x 10 cells of 8 x 20 pixels: 320 x 200, the last line from row 180."""
+    COLS, ROWS = 40, 10
+
+    def find(self, before, after):
+        return reading.find(before, after, self.COLS, self.ROWS)
+
     def test_a_picture_pasted_is_found_where_and_as_large_as_it_is(self):
         picture = noise(40, 30, 1)
-        for x, y in [(17, 9), (0, 0), (280, 170)]:
+        for x, y in [(17, 9), (0, 0), (280, 150)]:
             with self.subTest(x=x, y=y):
                 before = screen()
-                box = reading.drawn_box(reading.changed(before, paste(before, picture, x, y)))
-                self.assertEqual(box, (x, y, x + 40, y + 30))
+                self.assertEqual(self.find(before, paste(before, picture, x, y)), (x, y, x + 40, y + 30))
 
     def test_a_blank_screen_finds_nothing(self):
         before = screen()
-        self.assertIsNone(reading.drawn_box(reading.changed(before, before.copy())))
+        self.assertIsNone(self.find(before, before.copy()))
 
-    def test_a_status_line_and_a_cursor_apart_from_the_picture_are_left_out(self):
+    def test_the_last_line_and_a_cursor_apart_from_the_picture_are_left_out(self):
+        # the picture down to the last line, a status line's strokes a pixel row below it
         before = screen()
-        after = paste(before, noise(100, 80, 2), 0, 0)
-        # text on the last line: strokes of a glyph's height, a blank pixel row above them
+        after = paste(before, noise(100, 179, 2), 0, 0)
         for x in range(2, 200, 7):
-            after[190:198, x:x + 2] = (204, 204, 204)
-        # a cursor block a blank column right of the picture
-        after[0:17, 102:110] = (204, 204, 204)
-        self.assertEqual(reading.drawn_box(reading.changed(before, after)), (0, 0, 100, 80))
+            after[181:199, x:x + 2] = (204, 204, 204)
+        after[0:20, 106:114] = (204, 204, 204)   # a cursor block 6 columns right of the picture
+        self.assertEqual(self.find(before, after), (0, 0, 100, 179))
+
+    def test_blank_strips_narrower_than_half_a_cell_stay_inside_the_picture(self):
+        # the strips a terminal's block glyphs leave at the foot of each row of cells, and a blank
+        # column between two cells
+        picture = noise(120, 100, 3)
+        picture[18:20] = BLACK
+        picture[38:40] = BLACK
+        picture[:, 59:62] = BLACK
+        before = screen()
+        self.assertEqual(self.find(before, paste(before, picture, 8, 0)), (8, 0, 128, 100))
 
     def test_a_picture_ending_in_the_screens_own_colour_is_read_to_its_last_change(self):
-        picture = noise(40, 30, 3)
+        picture = noise(40, 30, 4)
         picture[:, -1] = BLACK   # its last column black, as the screen is
         before = screen()
-        box = reading.drawn_box(reading.changed(before, paste(before, picture, 10, 10)))
-        self.assertEqual(box, (10, 10, 49, 40))
+        self.assertEqual(self.find(before, paste(before, picture, 10, 10)), (10, 10, 49, 40))
+
+    def test_the_cells_of_a_window_with_a_border(self):
+        # xterm's border of 2 pixels about 80 x 24 cells of 8 x 17
+        self.assertEqual(reading.cells((412, 644), 80, 24), (8, 17, 2 + 23 * 17))
 
     def test_screenshots_of_two_sizes_are_refused(self):
         with self.assertRaises(ValueError):
@@ -78,7 +95,7 @@ class ReadTest(unittest.TestCase):
 
     def read(self, shown, x, y, picture_rgb, alpha):
         after = paste(screen(), shown, x, y)
-        box = reading.drawn_box(reading.changed(screen(), after))
+        box = reading.find(screen(), after, 40, 10)
         return reading.read(after, box, picture_rgb, alpha, self.USABLE, BLACK)
 
     def test_the_picture_at_its_own_size(self):
