@@ -254,36 +254,49 @@ def table(results, chosen):
                   f"of {len(pairs)} views")
 
 
+def timed(command, out_path):
+    """The median time of TIME_RUNS runs of COMMAND, its output to OUT_PATH, and its exit status. Each
+    run has a session of its own: no terminal to ask the cell's pixels of."""
+    times = []
+    for _ in range(TIME_RUNS):
+        with open(out_path, "wb") as out:
+            start = time.perf_counter()
+            done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
+                                  start_new_session=True)
+            times.append(time.perf_counter() - start)
+    return statistics.median(times), done.returncode
+
+
 def first_view_times(args, names, pixels):
-    """Each viewer's own time to its first view in sixel and kitty graphics, its output to a file (the
-    median of TIME_RUNS runs), and the bytes it wrote."""
+    """Each viewer's own time to its first view in sixel and kitty graphics, its output to a file, at
+    the size words of each size's text area less its last line: (graphics, size, picture, label,
+    seconds, bytes, status, the picture's pixels as written). Without a terminal chafa takes a cell
+    for 8 x 8 pixels and quibra for 10 x 20, so they write pictures of other sizes for the same words;
+    chafa is also timed for the pixels quibra wrote, in square cells of 8 x 8."""
     quibra = os.path.abspath(args.quibra)
-    commands = []
-    for graphics in ("sixel", "kitty"):
-        if shutil.which("chafa"):
-            commands.append((f"chafa -f {graphics}", lambda f, c, r, g=graphics:
-                             ["chafa", "-f", g, "--size", f"{c}x{r - 1}", f]))
-        if pixels:
-            commands.append((f"quibra --pixels={graphics}", lambda f, c, r, g=graphics:
-                             [quibra, "--modern", f"--pixels={g}", f, str(c), str(r - 1)]))
     rows = []
     with tempfile.TemporaryDirectory() as folder:
         out_path = os.path.join(folder, "out")
-        for cols, lines in args.sizes:
-            for path in names:
-                for label, make in commands:
-                    command = make(path, cols, lines)
-                    times = []
-                    for _ in range(TIME_RUNS):
-                        with open(out_path, "wb") as out:
-                            start = time.perf_counter()
-                            # a session of its own: no terminal to ask the cell's pixels of
-                            done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out,
-                                                  stderr=subprocess.DEVNULL, start_new_session=True)
-                            times.append(time.perf_counter() - start)
-                    rows.append((f"{cols}x{lines}", os.path.splitext(os.path.basename(path))[0], label,
-                                 statistics.median(times), os.path.getsize(out_path), done.returncode,
-                                 picture_size(out_path, label.split()[-1].split("=")[-1])))
+        for graphics in ("sixel", "kitty"):
+            for cols, lines in args.sizes:
+                for path in names:
+                    key = (graphics, f"{cols}x{lines}", os.path.splitext(os.path.basename(path))[0])
+                    runs = [("chafa", ["chafa", "-f", graphics, "--size", f"{cols}x{lines - 1}", path])]
+                    if pixels:
+                        runs.append(("quibra", [quibra, "--modern", f"--pixels={graphics}", path,
+                                                str(cols), str(lines - 1)]))
+                    for label, command in runs:
+                        if shutil.which(command[0]) is None:
+                            continue
+                        seconds, status = timed(command, out_path)
+                        size = picture_size(out_path, graphics)
+                        rows.append(key + (label, seconds, os.path.getsize(out_path), status, size))
+                        if label == "quibra" and size and shutil.which("chafa"):
+                            square = ["chafa", "-f", graphics, "--font-ratio=1/1",
+                                      "--size", f"{-(-size[0] // 8)}x{-(-size[1] // 8)}", path]
+                            seconds, status = timed(square, out_path)
+                            rows.append(key + ("chafa at quibra's pixels", seconds, os.path.getsize(out_path),
+                                               status, picture_size(out_path, graphics)))
     return rows
 
 
@@ -313,19 +326,25 @@ def picture_size(path, graphics):
 
 def print_times(rows, pixels):
     print(f"the time to the first view, outside the terminal, output to a file (median of {TIME_RUNS} runs; "
-          f"size words of the text area less its last line; the picture's pixels as written; load average {os.getloadavg()[0]:.2f})")
+          f"size words of the text area less its last line; load average {os.getloadavg()[0]:.2f})")
     if not pixels:
-        print("(this quibra has no --pixels: only the peers' times)")
-    labels = sorted({r[2] for r in rows})
-    print(f"{'size':7} {'picture':12}" + "".join(f" {label:>30}" for label in labels))
-    for key in sorted({(r[0], r[1]) for r in rows}, key=lambda k: (int(k[0].split("x")[0]), k[1])):
-        cells = []
-        for label in labels:
-            r = next(r for r in rows if (r[0], r[1], r[2]) == key + (label,))
-            size = f" {r[6][0]}x{r[6][1]}" if r[6] else ""
-            text = f"{1000 * r[3]:.1f} ms {r[4] / 1024:.0f} KiB{size}" + ("" if r[5] == 0 else f" status {r[5]}")
-            cells.append(f" {text:>30}")
-        print(f"{key[0]:7} {key[1]:12}" + "".join(cells))
+        print("(this quibra has no --pixels: only chafa's times)")
+    labels = [label for label in ("quibra", "chafa", "chafa at quibra's pixels") if any(r[3] == label for r in rows)]
+    for graphics in ("sixel", "kitty"):
+        print(f"{graphics}: time, bytes written, the picture's pixels")
+        print(f"{'size':7} {'picture':12}" + "".join(f" {label:>32}" for label in labels))
+        keys = sorted({r[1:3] for r in rows if r[0] == graphics}, key=lambda k: (int(k[0].split("x")[0]), k[1]))
+        for key in keys:
+            cells = []
+            for label in labels:
+                r = next((r for r in rows if r[:4] == (graphics,) + key + (label,)), None)
+                if r is None:
+                    cells.append(f" {'-':>32}")
+                    continue
+                size = f" {r[7][0]}x{r[7][1]}" if r[7] else ""
+                text = f"{1000 * r[4]:.1f} ms {r[5] / 1024:.0f} KiB{size}" + ("" if r[6] == 0 else f" status {r[6]}")
+                cells.append(f" {text:>32}")
+            print(f"{key[0]:7} {key[1]:12}" + "".join(cells))
 
 
 def main(argv):
