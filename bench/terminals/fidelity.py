@@ -34,6 +34,7 @@ import realterm  # noqa: E402
 # edge is taken for the screen's own.
 BLACK = {"xterm-vt340": ["-bg", "black", "-fg", "#cccccc"], "mlterm": ["-b", "black", "-f", "#cccccc"]}
 TERMINALS = {"xterm": ("xterm-vt340", "sixel"), "kitty": ("kitty", "kitty"), "mlterm": ("mlterm", "sixel")}
+VERSION = {"xterm": ["xterm", "-version"], "kitty": ["kitty", "--version"], "mlterm": ["mlterm", "--version"]}
 SETTLE = 0.7   # seconds the window must stay unchanged to be settled
 DRAW_WAIT = 20  # seconds a viewer has to draw anything
 TIME_RUNS = 5
@@ -86,6 +87,12 @@ def has_pixels(quibra):
 def version(program):
     out = subprocess.run([program, "--version"], capture_output=True, text=True)
     return (out.stdout or out.stderr).strip().splitlines()[0] if (out.stdout or out.stderr).strip() else "?"
+
+
+def terminal_version(name):
+    out = subprocess.run(VERSION[name], capture_output=True, text=True, env=dict(os.environ, DISPLAY=""))
+    words = (out.stdout or out.stderr).split()
+    return " ".join(words[:3]) if name == "mlterm" else " ".join(words[:2])
 
 
 def viewers(args, pixels):
@@ -365,11 +372,15 @@ def main(argv):
     names = pictures(folder)
     results = []
     if args.terminals:
-        print(f"terminals: {', '.join(args.terminals)}; load average {os.getloadavg()[0]:.2f}, "
-              f"{os.cpu_count()} processors")
-        with realterm.Display() as display:
-            results = measure(display, args, names, chosen)
-        table(results, chosen)
+        print("terminals: " + ", ".join(terminal_version(t) for t in args.terminals) +
+              f"; load average {os.getloadavg()[0]:.2f}, {os.cpu_count()} processors")
+        try:
+            with realterm.Display() as display:
+                results = measure(display, args, names, chosen)
+        except RuntimeError as e:   # no X server: the bench says so and goes on to the times
+            print(f"(the terminals are left out: {e})")
+        if results:
+            table(results, chosen)
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"notes": notes, "views": results}, f, indent=1)
