@@ -6,34 +6,9 @@
 #include <vector>
 
 #include "gif/stream.h"
+#include "rgb_rows.h"
 
 namespace {
-
-// The rows as they are decoded, onto a screen of colours.
-class Rows : public RowSink {
-public:
-    explicit Rows(const GIFdescriptor& gdesc) : width_(gdesc.gd_Width), pixels_(3 * std::size_t{gdesc.gd_Width} * gdesc.gd_Height) {}
-    void Image(const ImageDesc& desc, const RGB* colours) override {
-        desc_ = desc;
-        colours_ = colours;
-    }
-    void Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) override {
-        for (std::uint32_t x = 0; x < count; ++x) {
-            const RGB& c = colours_[pixels[x]];
-            const std::size_t at = 3 * ((std::size_t{desc_.id_Top} + row) * width_ + desc_.id_Left + x);
-            pixels_[at] = c.rgb_Red;
-            pixels_[at + 1] = c.rgb_Green;
-            pixels_[at + 2] = c.rgb_Blue;
-        }
-    }
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
-
-private:
-    std::size_t width_;
-    std::vector<std::uint8_t> pixels_;
-    ImageDesc desc_{};
-    const RGB* colours_ = nullptr;
-};
 
 // Counts the report's lines: the decoder prints none itself.
 class Counted : public Report {
@@ -60,7 +35,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const GIFdescriptor& gdesc = stream.gdesc;
-    Rows rows(gdesc);
+    RgbRows rows(gdesc);
     Counted report;
     int images = 0;
     GifFrame frame;
@@ -78,9 +53,9 @@ int main(int argc, char** argv) {
     }
     std::ifstream dump(argv[2], std::ios::binary);
     const std::vector<std::uint8_t> want{std::istreambuf_iterator<char>(dump), std::istreambuf_iterator<char>()};
-    if (images != 1 || report.lines != 2 || rows.Pixels() != want) {
+    if (images != 1 || report.lines != 2 || rows.Rgb() != want) {
         std::fprintf(stderr, "%d images, %d report lines; the pixels %s\n", images, report.lines,
-                     rows.Pixels() == want ? "agree" : "differ");
+                     rows.Rgb() == want ? "agree" : "differ");
         return 1;
     }
     std::printf("decoded %s alone: %u x %u pixels as the encoder wrote them\n", argv[1], unsigned{gdesc.gd_Width},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gif/stream.h"
+#include "../leaf/rgb_rows.h"
 #include "support.h"
 
 namespace {
@@ -64,32 +65,6 @@ TEST(ByteStream, AFilePulledBlockByBlockGivesItsBytesInOrder) {
     EXPECT_EQ(span.Byte(), want[6]);
 }
 
-// The rows of each image, onto a screen of colours.
-class Screen : public RowSink {
-public:
-    explicit Screen(const GIFdescriptor& gdesc) : width_(gdesc.gd_Width), rgb_(3 * std::size_t{gdesc.gd_Width} * gdesc.gd_Height) {}
-    void Image(const ImageDesc& desc, const RGB* colours) override {
-        desc_ = desc;
-        colours_ = colours;
-    }
-    void Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) override {
-        for (std::uint32_t x = 0; x < count; ++x) {
-            const RGB& c = colours_[pixels[x]];
-            const std::size_t at = 3 * ((std::size_t{desc_.id_Top} + row) * width_ + desc_.id_Left + x);
-            rgb_[at] = c.rgb_Red;
-            rgb_[at + 1] = c.rgb_Green;
-            rgb_[at + 2] = c.rgb_Blue;
-        }
-    }
-    const Bytes& Rgb() const { return rgb_; }
-
-private:
-    std::size_t width_;
-    Bytes rgb_;
-    ImageDesc desc_{};
-    const RGB* colours_ = nullptr;
-};
-
 class Silent : public Report {
 public:
     void ImageStarts(std::uint32_t) override {}
@@ -108,7 +83,7 @@ TEST(GifStream, APictureDecodedFromTheFileBlockByBlockIsTheEncodersOwn) {
     ASSERT_TRUE(ReadSignature(bytes, sig));
     GifStream stream(bytes, ClassicQuirks);
     ASSERT_EQ(stream.ReadHead(), GifEnd::EndCode);
-    Screen screen(stream.gdesc);
+    RgbRows screen(stream.gdesc);
     Silent silent;
     const GifEnd end = stream.Frames([&](const GifFrame& frame) {
         return stream.DecodeFrame(frame, screen, silent) == GifEnd::EndCode;
