@@ -160,10 +160,13 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
     ReadHead(*loaded.stream, sig);
 
     GifStream* stream = loaded.stream.get();
+    // What the composed screen's drawn rows may commit (the classic canvas is the classic one's).
+    const std::uint64_t budget = options.memory != 0 ? options.memory : DefaultPictureBudget();
     if (inMemory && options.gif89a && FramesPlay(loaded, CountFrames(data, size, SeveralImages))) {
         std::string refusal;
         loaded.animation = Animation::Over(data, size, loaded.memory, refusal);
         if (loaded.animation != nullptr) {
+            loaded.animation->ScreenBudget(budget);
             loaded.reader = std::make_unique<AnimationReader>(*loaded.animation);
             stream = &loaded.animation->Stream();
         } else {
@@ -172,7 +175,9 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
     }
     if (loaded.reader == nullptr) {
         if (options.gif89a) {
-            loaded.reader = std::make_unique<Gif89aReader>(loaded.memory);
+            auto reader = std::make_unique<Gif89aReader>(loaded.memory);
+            reader->Screen().budget = budget;
+            loaded.reader = std::move(reader);
         } else {
             loaded.reader = std::make_unique<ClassicReader>(loaded.memory);
         }
@@ -194,6 +199,22 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
             std::fprintf(stderr, "quibra: %s ends before its trailer\n", source.shownName);
         }
         loaded.picture = &loaded.reader->Shown(*stream);
+    }
+    if (loaded.reader->PastBudget()) {
+        // screen past the budget: the rows that fit are shown, as of a stream cut short
+        const std::uint64_t MiB = std::uint64_t{1} << 20;
+        char allowed[64];
+        if (budget % MiB == 0) {
+            std::snprintf(allowed, sizeof allowed, "%llu MiB", static_cast<unsigned long long>(budget / MiB));
+        } else {
+            std::snprintf(allowed, sizeof allowed, "%llu bytes", static_cast<unsigned long long>(budget));
+        }
+        std::fprintf(stderr, "quibra: %s: the screen needs more than the %s allowed: shown as far as it fits; "
+                     "--memory raises the limit\n", source.shownName, allowed);
+        if (loaded.animation == nullptr) {
+            loaded.note = std::string("shown as far as it fits: the screen needs more than the ") + allowed +
+                          " allowed, --memory raises the limit";
+        }
     }
     if (loaded.animation != nullptr) {
         loaded.animation->Finish(end);

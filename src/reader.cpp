@@ -52,6 +52,10 @@ std::uint16_t Gif89aReader::Image(GifStream& stream, const GifFrame& frame, Repo
     UntilRefused said(report, composer_);
     const GifEnd end = stream.DecodeFrame(frame, composer_, said);
     if (composer_.Refused()) return 1;  // (the driver says so)
+    if (composer_.Full()) {
+        pastBudget_ = true;  // screen past the budget: the stream stops here, as one cut short (the driver says so)
+        return 1;
+    }
     const std::uint16_t stop = Answer(end, report);
     composer_.AfterImage();
     return stop;

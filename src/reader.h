@@ -27,6 +27,8 @@ public:
     virtual const Picture& Shown(const GifStream& stream) = 0;
     // Frames met.
     std::size_t Images() const { return images_; }
+    // Whether the screen was shown only as far as the memory allowed fits.
+    virtual bool PastBudget() const { return false; }
 
 protected:
     // One frame; answers the loop's stop flag.
@@ -62,6 +64,7 @@ public:
     bool Allocate(const GIFdescriptor& gdesc) override { return composer_.Allocate(gdesc); }
     const Picture& Shown(const GifStream&) override { return composer_; }
     Composer& Screen() { return composer_; }
+    bool PastBudget() const override { return pastBudget_; }
 
 protected:
     std::uint16_t Image(GifStream& stream, const GifFrame& frame, ReportPrinter& report) override;
@@ -69,6 +72,7 @@ protected:
 
 private:
     Composer composer_;
+    bool pastBudget_ = false;
 };
 
 // Every GIF whose frames play: each frame composed once into the animation as the stream is
@@ -78,6 +82,7 @@ public:
     explicit AnimationReader(Animation& animation) : animation_(animation) {}
     bool Allocate(const GIFdescriptor&) override { return true; }  // (the animation has its screen)
     const Picture& Shown(const GifStream&) override { return animation_; }
+    bool PastBudget() const override { return animation_.PastBudget(); }
 
 protected:
     std::uint16_t Image(GifStream& stream, const GifFrame& frame, ReportPrinter& report) override;

@@ -12,6 +12,10 @@ void CodeReader::Reset() {
 }
 
 bool CodeReader::NextSubBlock(ByteStream& bytes) {
+    if (sink != nullptr && sink->full) {  // rows nobody takes are not decoded
+        DataEnded = 1;
+        return false;
+    }
     const int size = bytes.Byte();
     if (size < 0) {  // read failure: no length byte
         if (report != nullptr) report->ReadFailed();

@@ -32,6 +32,7 @@ struct CodeReader {
     std::uint8_t CodeSize = 0;
     std::int16_t EOFCode = 0;
     Report* report = nullptr;   // told of every failed read
+    const RowSink* sink = nullptr;  // where the rows go: once it is full, no sub-block more is read
 
     // Resets the place before the first code of an image.
     void Reset();

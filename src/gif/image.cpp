@@ -81,6 +81,7 @@ GifEnd Decoder::DoImage(ByteStream& bytes, const GIFdescriptor& gdesc, const RGB
     reader.CodeSize = static_cast<std::uint8_t>(codes.firstWidth);
     reader.EOFCode = static_cast<std::int16_t>(codes.endCode);
     reader.report = &report;
+    reader.sink = &rows;
     reader.Reset();
     ImageWork work{reader, tables, raster, state};
     return ReadTheByteAfter(DecodeData(bytes, codes, work), bytes);

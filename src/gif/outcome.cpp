@@ -28,6 +28,7 @@ constexpr Row Rows[] = {
     {GifEnd::CodeSizeMissing, {"\n......I/O Error during decompression.\n", true, 1, "the file ends inside frame #"}},
     {GifEnd::FrameCutShort, {nullptr, false, 1, "frame # is cut short: its data ends before its last pixel"}},
     {GifEnd::FrameNoMemory, {nullptr, false, 1, "not enough memory for frame #"}},
+    {GifEnd::FramePastBudget, {nullptr, false, 1, "frame # needs more memory than allowed (--memory raises the limit)"}},
     {GifEnd::Trailer, {nullptr, false, 1, nullptr}},
     {GifEnd::EndOfFile, {nullptr, false, 1, "the file ends before its trailer"}},
     {GifEnd::CutExtension, {nullptr, false, 1, "the file ends inside an extension block"}},

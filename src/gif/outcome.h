@@ -22,6 +22,7 @@ enum class GifEnd : std::uint8_t {
     // What an animation makes of a frame beyond how its block ended.
     FrameCutShort,          // its data ends before its last pixel
     FrameNoMemory,          // the rectangle it keeps cannot be had
+    FramePastBudget,        // its rows would commit more of the screen than the memory allowed
     // How the stream ends between images (the frame scanner's answers).
     Trailer,                // the trailer: nothing after it is read
     EndOfFile,              // the stream ends where a block is due, or with an image's data

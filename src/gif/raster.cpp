@@ -34,6 +34,7 @@ void Raster::PlaceRow(const std::uint8_t* pixels, std::uint32_t count) {
     if (count == 0 || interleave >= PassesDone || Ypos >= desc.id_Height) return;
     if (canvas.rows == nullptr) {  // rows handed over: the receiver clips to its own screen
         sink->Row(Ypos, pixels, count);
+        if (sink->full) interleave = PassesDone;  // it takes no more: the rows end here
         return;
     }
     // Guarded store: only a canvas row that exists, and on it columns up to the canvas's width
@@ -55,6 +56,10 @@ void Raster::PlaceRow(const std::uint8_t* pixels, std::uint32_t count) {
 // Moves the position to the next row of the image once a row is complete.
 void Raster::AdvanceRow(RowPlace& row) {
     Xpos = 0;
+    if (interleave >= PassesDone) {  // the receiver took no more
+        FindRow(row);
+        return;
+    }
     Ypos = static_cast<std::uint16_t>(Ypos + LeaveStep[interleave]);
     // A finished pass moves to the first row of the next; a pass that holds no row is skipped.
     // (The end of a plain image's last row goes on to the first pass: plain surplus.)

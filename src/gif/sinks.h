@@ -37,4 +37,8 @@ public:
     // image column 0 of image row `row` (0 to id_Height - 1). The receiver clips to its own
     // screen.
     virtual void Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t count) = 0;
+
+    // Set by the receiver once it takes no more rows: the image's data then ends at the next
+    // sub-block, as an early terminator there would end it, and no row more is handed over.
+    bool full = false;
 };

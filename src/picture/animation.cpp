@@ -66,6 +66,7 @@ GifEnd Animation::Take(const GifFrame& frame, Report& report) {
     if (judged != GifEnd::EndCode) {
         why_ = StatusWords(judged, frames_.size());
         ended_ = true;
+        pastBudget_ = judged == GifEnd::FramePastBudget;
         return end;
     }
     frames_.push_back(frame);
@@ -98,6 +99,7 @@ void Animation::Finish(GifEnd end) {
 // decoded, however its data ended after that.
 GifEnd Animation::Judge(GifEnd end) const {
     if (composer_.Refused()) return GifEnd::FrameNoMemory;
+    if (composer_.Full()) return GifEnd::FramePastBudget;  // screen past the budget
     switch (end) {
         case GifEnd::DescriptorShort:
         case GifEnd::LocalColoursShort:

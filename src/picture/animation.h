@@ -66,6 +66,10 @@ public:
     // The stream's end, as the block loop answered it: why the animation ends where it does,
     // and the last good frame in view.
     void Finish(GifEnd end);
+    // The most bytes the drawn rows of the screen may commit (0: no bound but the memory's).
+    void ScreenBudget(std::uint64_t bytes) { composer_.budget = bytes; }
+    // Whether the animation ends at a frame that would pass it.
+    bool PastBudget() const { return pastBudget_; }
     // The image blocks the stream has shown so far (a frame that ends the animation counted).
     std::size_t FramesFound() const { return stream_.FramesFound(); }
     // The stream the frames are read from, for a block loop of the caller's own.
@@ -139,6 +143,7 @@ private:
     PixelMemory& memory_;
     PointBudget budget_;
     Composer composer_;
+    bool pastBudget_ = false;
     Silent silent_;
     std::vector<Frame> frames_;
     std::string why_;

@@ -20,6 +20,46 @@ bool Composer::Allocate(const GIFdescriptor& gdesc) {
     return screen_ != nullptr;
 }
 
+// The bytes row y commits where the columns of run are drawn: the pages of the block they span,
+// at pixelBytes a pixel, and never more than the row's own bytes (rows narrower than a page
+// share their pages).
+std::uint64_t Composer::RowCommits(std::uint32_t y, DrawnRun run, std::uint32_t pixelBytes) const {
+    constexpr std::uint64_t Page = 4096;
+    if (run.begin == run.end) return 0;
+    const std::uint64_t rowBytes = std::uint64_t{width_} * pixelBytes;
+    const std::uint64_t first = y * rowBytes + std::uint64_t{run.begin} * pixelBytes;
+    const std::uint64_t last = y * rowBytes + std::uint64_t{run.end} * pixelBytes - 1;
+    return std::min(rowBytes, (last / Page - first / Page + 1) * Page);
+}
+
+// The rows share the budget with the rest of the program (its code, its view, the huge pages
+// a row's pages round up to): they leave it a 64th, and at least 8 MiB (half of a budget
+// under 16 MiB).
+std::uint64_t Composer::RowsBudget() const {
+    const std::uint64_t kept = std::min(budget / 2, std::max(budget / 64, std::uint64_t{8} << 20));
+    return budget - kept;
+}
+
+// Counts the columns [left, left + n) of row y as drawn; false, with full set and nothing
+// counted, when the bytes they commit would pass the budget (screen past the budget).
+bool Composer::Counts(std::uint32_t y, std::uint32_t left, std::uint32_t n) {
+    if (full) return false;
+    if (counted_.size() != height_) counted_.assign(height_, DrawnRun{});
+    DrawnRun& run = counted_[y];
+    const DrawnRun wider = run.begin == run.end ? DrawnRun{left, left + n}
+                                                : DrawnRun{std::min(run.begin, left), std::max(run.end, left + n)};
+    if (wider.begin == run.begin && wider.end == run.end) return true;  // (the same columns again: counted once)
+    const std::uint32_t pixelBytes = one_.on ? 1 : sizeof(ScreenPixel);
+    const std::uint64_t more = RowCommits(y, wider, pixelBytes) - RowCommits(y, run, pixelBytes);
+    if (committed_ + more > RowsBudget()) {
+        full = true;
+        return false;
+    }
+    committed_ += more;
+    run = wider;
+    return true;
+}
+
 Composer::Rectangle Composer::OnScreen() const {
     Rectangle r;
     r.left = desc_.id_Left;
@@ -139,7 +179,22 @@ void Composer::ScreenToColours() {
         const Colour& c = one_.table[i];
         colours[i] = ScreenPixel{c.red, c.green, c.blue, 1};
     }
+    // In colours the rows commit four times the bytes: those that would pass the budget are
+    // left transparent, and the screen is shown as far as it fits (screen past the budget).
+    if (budget != 0) {
+        committed_ = 0;
+        if (counted_.size() != height_) counted_.assign(height_, DrawnRun{});
+    }
     for (std::uint32_t y = drawnTop_; y < drawnEnd_; ++y) {
+        if (budget != 0) {
+            const std::uint64_t bytes = RowCommits(y, counted_[y], sizeof(ScreenPixel));
+            if (full || committed_ + bytes > RowsBudget()) {
+                full = true;
+                counted_[y] = DrawnRun{};
+                continue;
+            }
+            committed_ += bytes;
+        }
         const DrawnRun run = one_.runs[y];
         const std::uint8_t* from = one_.indices + std::size_t{y} * width_;
         ScreenPixel* to = ScreenRow(y);
@@ -164,6 +219,7 @@ void Composer::Restart() {
 }
 
 void Composer::BeforeImage(const GraphicControl& control) {
+    full = false;  // (an image stopped for the budget stopped its stream; one composed again draws anew)
     if (waiting_.disposal == 2) {
         ScreenToColours();  // clear without rows: an image that drew no row still clears what lies under it
         ClearToTransparent(waiting_.place);
@@ -233,11 +289,13 @@ void Composer::Row(std::uint16_t row, const std::uint8_t* pixels, std::uint32_t 
     const std::uint32_t n = std::min(count, place_.width);
     if (n == 0) return;
     const std::uint32_t y = place_.top + row;
+    if (budget != 0 && !Counts(y, place_.left, n)) return;
     ScreenPixel* to = ScreenRow(y) + place_.left;
     MarkDrawn(y, place_.left, n);
     if (one_.on) {
         if (ComposeIndices(y, place_.left, pixels, n)) return;
         ScreenToColours();
+        if (full && counted_[y].begin == counted_[y].end) return;  // (the row itself is past the budget)
     }
     if (current_.pixels != nullptr && !current_.rows[row]) {
         std::memcpy(current_.pixels + std::size_t{row} * place_.width, to, place_.width * sizeof(ScreenPixel));

@@ -25,6 +25,10 @@ public:
     // false: the screen is composed in colours from the first image on, never in one table
     // (an animation's saved points keep the screen in colours).
     bool oneTable = true;
+    // When not 0, the most bytes the drawn rows of the screen may commit (its block is committed
+    // page by page as rows are written, so a huge screen holding small images costs little):
+    // the row that would pass it is not drawn, and the image's rows end there (Full).
+    std::uint64_t budget = 0;
 
     ~Composer() override;
     Composer(const Composer&) = delete;
@@ -59,6 +63,10 @@ public:
     // 3): it then draws nothing, and the caller says so.
     bool Refused() const { return refused_; }
     const ScreenPixel* Screen() const { return screen_; }
+    // Whether a row was left undrawn for the budget: the screen is shown as far as it fits.
+    bool Full() const { return full; }
+    // The bytes the drawn rows commit, as the budget counts them.
+    std::uint64_t Committed() const { return committed_; }
 
 private:
     friend class SavedPoint;  // takes and puts back the state between two images
@@ -92,6 +100,9 @@ private:
     Rectangle OnScreen() const;
     ScreenPixel* ScreenRow(std::uint32_t y) { return screen_ + static_cast<std::size_t>(y) * width_; }
     void MarkDrawn(std::uint32_t y, std::uint32_t left, std::uint32_t n);
+    std::uint64_t RowCommits(std::uint32_t y, DrawnRun run, std::uint32_t pixelBytes) const;
+    bool Counts(std::uint32_t y, std::uint32_t left, std::uint32_t n);
+    std::uint64_t RowsBudget() const;
     void Release(Saved& saved);
     void ClearToTransparent(const Rectangle& r);
     void Restore(const Rectangle& r, const Saved& saved);
@@ -108,6 +119,9 @@ private:
     std::uint32_t height_ = 0;          // gd_Height
     ScreenPixel* screen_ = nullptr;     // width_ by height_, row after row
     OneTable one_;
+    // Screen past the budget: the columns each row has drawn, and the bytes they commit.
+    std::vector<DrawnRun> counted_;
+    std::uint64_t committed_ = 0;
     // The rows and columns of the screen that may hold anything but transparency: none is
     // outside them.
     std::uint32_t drawnTop_ = UINT32_MAX;

@@ -1,6 +1,8 @@
 """Small files that declare huge pictures, written directly: a 1-bit PNG of any size,
 bilevel_png(width, height), and a progressive grey JPEG of any size and number of scans, every
-coefficient zero (a flat mid-grey picture), progressive(width, height, scans)."""
+coefficient zero (a flat mid-grey picture), progressive(width, height, scans); and a GIF of one
+colour whose every code after the table fills stands for a string of about 4090 pixels,
+uniform_gif(side)."""
 import struct
 import zlib
 
@@ -81,3 +83,42 @@ def progressive(width, height, scans):
         k, ah, al = order[i % len(order)]
         parts.append(scan(k, k, ah, al, ac))
     return b"".join(parts) + b"\xff\xd9"
+
+
+def uniform_gif(side):
+    """A GIF87a image of side x side pixels of one colour (minimum code size 2): each code is the
+    longest string defined so far, so that once the table is full each stands for about 4090
+    pixels, and the data ends with the end code."""
+    count = side * side
+    out = bytearray()
+    acc = have = 0
+
+    def emit(code, bits):
+        nonlocal acc, have
+        acc |= code << have
+        have += bits
+        while have >= 8:
+            out.append(acc & 255)
+            acc >>= 8
+            have -= 8
+
+    bits = 3
+    emit(4, bits)  # the clear code
+    free, best, best_length, done = 6, 0, 1, 0
+    while done < count:
+        code, length = (best, best_length) if best_length <= count - done else (0, 1)
+        emit(code, bits)
+        done += length
+        if free < 4096:
+            if length + 1 > best_length or code == best:
+                best, best_length = free, length + 1
+            free += 1
+            if free > (1 << bits) and bits < 12:
+                bits += 1
+    emit(5, bits)  # the end code
+    if have:
+        out.append(acc & 255)
+    data = bytes(out)
+    blocks = b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255)) + b"\0"
+    head = b"GIF87a" + struct.pack("<HHBBB", side, side, 0x81, 0, 0) + b"\xff\0\0" * 2 + b"\0\0\0" * 2
+    return head + b"," + struct.pack("<HHHHB", 0, 0, side, side, 0) + bytes([2]) + blocks + b";"

@@ -360,4 +360,113 @@ TEST(Gif89a, CanvasByteLimitRefusesLargerCanvases) {
     }
 }
 
+// Screen past the budget: the composer counts the bytes its drawn rows commit, each row the
+// pages its drawn columns span at four bytes a pixel (in colours) and never more than the row,
+// each column once. Worked by hand, pages of 4096 bytes:
+//  - 1 x 1 at the corner of 65535 x 65535: bytes [0, 4) of the block, one page.
+//  - 4 x 65535 at the left edge of it: row y is the 16 bytes from y * 262140, whose offset in
+//    its page is -4y mod 4096; they cross into a second page where that offset is 4084, 4088 or
+//    4092, that is for y mod 1024 of 1, 2 or 3: 3 rows in each 1024, 192 rows of 0 to 65534.
+//  - 100 x 50 filling a 100 x 50 screen: 50 rows of 400 bytes (each spans one or two pages,
+//    more than its 400 bytes); the same image twice counts the same.
+struct Drawn {
+    std::uint16_t left, top, width, height;
+};
+
+std::uint64_t CommittedBy(std::uint16_t width, std::uint16_t height, const std::vector<Drawn>& images,
+                          bool& drawn) {
+    PixelMemory memory;
+    Composer composer(memory);
+    composer.oneTable = false;
+    composer.budget = std::uint64_t{1} << 40;
+    drawn = composer.Allocate(GIFdescriptor{width, height, 0, 0, 0});
+    if (!drawn) return 0;
+    const std::vector<std::uint8_t> row(65535, 1);
+    RGB colours[256]{};
+    for (const Drawn& d : images) {
+        composer.BeforeImage(GraphicControl{});
+        composer.Image(ImageDesc{d.left, d.top, d.width, d.height, 0}, colours);
+        for (std::uint16_t y = 0; y < d.height; ++y) composer.Row(y, row.data(), d.width);
+        composer.AfterImage();
+    }
+    return composer.Committed();
+}
+
+TEST(Gif89a, TheScreenCountsThePagesItsRowsCommit) {
+    const struct {
+        const char* what;
+        std::uint16_t width, height;
+        std::vector<Drawn> images;
+        std::uint64_t bytes;
+    } cases[] = {
+        {"one pixel of a 65535 x 65535 screen", 65535, 65535, {{0, 0, 1, 1}}, 4096},
+        {"a column 4 pixels wide down it", 65535, 65535, {{0, 0, 4, 65535}}, (65535 + 192) * std::uint64_t{4096}},
+        {"a full screen", 100, 50, {{0, 0, 100, 50}}, 50 * 400},
+        {"a full screen twice", 100, 50, {{0, 0, 100, 50}, {0, 0, 100, 50}}, 50 * 400},
+        {"two halves of the same rows", 100, 50, {{0, 0, 50, 50}, {50, 0, 50, 50}}, 50 * 400},
+    };
+    for (const auto& c : cases) {
+        bool drawn = false;
+        const std::uint64_t bytes = CommittedBy(c.width, c.height, c.images, drawn);
+        if (!drawn) {
+            std::printf("(%s: the screen cannot be had on this machine)\n", c.what);
+            continue;
+        }
+        EXPECT_EQ(bytes, c.bytes) << c.what;
+    }
+}
+
+// The row that would pass the budget is not drawn, nor any after it: the rows' share of a budget
+// of 6400 bytes is 3200 (half of a budget so small kept for the rest of the program), 8 rows of
+// 400 bytes.
+TEST(Gif89a, TheRowPastTheBudgetIsNotDrawn) {
+    PixelMemory memory;
+    Composer composer(memory);
+    composer.oneTable = false;
+    composer.budget = 6400;
+    ASSERT_TRUE(composer.Allocate(GIFdescriptor{100, 50, 0, 0, 0}));
+    const std::vector<std::uint8_t> row(100, 1);
+    RGB colours[256]{};
+    composer.BeforeImage(GraphicControl{});
+    composer.Image(ImageDesc{0, 0, 100, 50, 0}, colours);
+    for (std::uint16_t y = 0; y < 50; ++y) composer.Row(y, row.data(), 100);
+    EXPECT_TRUE(composer.Full());
+    EXPECT_EQ(composer.Committed(), 8U * 400U);
+    const ScreenPixel* screen = composer.Screen();
+    EXPECT_EQ(screen[7 * 100 + 99].drawn, 1);
+    EXPECT_EQ(screen[8 * 100].drawn, 0);
+    EXPECT_EQ(screen[49 * 100].drawn, 0);
+}
+
+// With a budget of 16000 bytes, 8000 for the rows, the same screen in one table (a byte a pixel)
+// holds all 50 rows, 5000 bytes; the image after it, in other colours, turns the screen into
+// colours, and only the 20 rows whose colours fit are kept; the screen then being full, the
+// image itself draws nothing.
+TEST(Gif89a, TheScreenTurnedIntoColoursKeepsTheRowsThatFit) {
+    PixelMemory memory;
+    Composer composer(memory);
+    composer.budget = 16000;
+    ASSERT_TRUE(composer.Allocate(GIFdescriptor{100, 50, 0, 0, 0}));
+    const std::vector<std::uint8_t> row(100, 1);
+    RGB first[256]{}, second[256]{};
+    second[1] = RGB{255, 0, 0};
+    composer.BeforeImage(GraphicControl{});
+    composer.Image(ImageDesc{0, 0, 100, 50, 0}, first);
+    for (std::uint16_t y = 0; y < 50; ++y) composer.Row(y, row.data(), 100);
+    composer.AfterImage();
+    EXPECT_FALSE(composer.Full());
+    EXPECT_TRUE(composer.InOneTable());
+    EXPECT_EQ(composer.Committed(), 50U * 100U);
+    composer.BeforeImage(GraphicControl{});
+    composer.Image(ImageDesc{0, 0, 1, 1, 0}, second);
+    composer.Row(0, row.data(), 1);
+    EXPECT_FALSE(composer.InOneTable());
+    EXPECT_TRUE(composer.Full());
+    EXPECT_EQ(composer.Committed(), 20U * 400U);
+    const ScreenPixel* screen = composer.Screen();
+    EXPECT_EQ(screen[0].red, 0);
+    EXPECT_EQ(screen[19 * 100 + 99].drawn, 1);
+    EXPECT_EQ(screen[20 * 100].drawn, 0);
+}
+
 }  // namespace
