@@ -25,7 +25,7 @@ python3 - "$build" "$here/../tests/reliability" "$baseline" <<'PY'
 import os, shutil, subprocess, sys, tempfile, time
 build, reliability, baseline = sys.argv[1], sys.argv[2], sys.argv[3]
 sys.path.insert(0, reliability)
-from hostile_files import bilevel_png, progressive  # noqa: E402
+from hostile_files import bilevel_png, progressive, uniform_gif  # noqa: E402
 quibra, peak, inputs = f"{build}/quibra", f"{build}/bench/bench_peak", f"{build}/inputs"
 RUNS = 7
 # Every program on one processor, so that a peer's threads count as the time they take.
@@ -92,7 +92,8 @@ cases = [("1-bit PNG declaring 32768 x 32768", "bilevel-32768.png", lambda: bile
          ("1-bit PNG of 65535 x 65535", "bilevel-65535.png", lambda: bilevel_png(65535, 65535)),
          ("progressive JPEG, 16384 x 16384, 499 scans", "scans-499.jpg", lambda: progressive(16384, 16384, 499)),
          ("progressive JPEG, 32768 x 32768", "progressive-32768.jpg", lambda: progressive(32768, 32768, 10)),
-         ("JPEG of 100,000 scans", "scans-100000.jpg", lambda: progressive(8, 8, 100_000))]
+         ("JPEG of 100,000 scans", "scans-100000.jpg", lambda: progressive(8, 8, 100_000)),
+         ("one-colour GIF of 46000 x 46000", "uniform-46000.gif", lambda: uniform_gif(46000))]
 for label, name, make in cases:
     path = f"{inputs}/hostile-{name}"
     if not os.path.exists(path):

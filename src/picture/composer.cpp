@@ -33,10 +33,10 @@ std::uint64_t Composer::RowCommits(std::uint32_t y, DrawnRun run, std::uint32_t 
 }
 
 // The rows share the budget with the rest of the program (its code, its view, the huge pages
-// a row's pages round up to): they leave it a 64th, and at least 8 MiB (half of a budget
-// under 16 MiB).
+// a row's pages round up to, and under --modern the view's own copies): they leave it a 16th,
+// and at least 16 MiB (half of a budget under 32 MiB).
 std::uint64_t Composer::RowsBudget() const {
-    const std::uint64_t kept = std::min(budget / 2, std::max(budget / 64, std::uint64_t{8} << 20));
+    const std::uint64_t kept = std::min(budget / 2, std::max(budget / 16, std::uint64_t{16} << 20));
     return budget - kept;
 }
 

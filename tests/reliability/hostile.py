@@ -19,7 +19,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from hostile_files import bilevel_png, progressive  # noqa: E402
+from hostile_files import bilevel_png, progressive, uniform_gif  # noqa: E402
 from outcome import pack, problem, sub_blocks  # noqa: E402
 
 PEAK_BOUND_KB = 64 * 1024
@@ -221,6 +221,43 @@ def budget_cases():
     yield "JPEG of 100,000 scans", progressive(8, 8, 100_000), b"quibra: input.gif: JPEG file: too many scans\n"
 
 
+# Screen past the budget: GIFs of one colour whose codes, once the table is full, stand for about
+# 4090 pixels each: the composed screen is drawn only as far as the picture budget lets its rows
+# commit, and shown so, with a line that says why; made at test time, run under each mode.
+GIF_BUDGET_MODES = (["--gif89a"], ["--modern"])
+CUT_LINE = (rb"quibra: input\.gif: the screen needs more than the (\d+) MiB allowed: shown as far as it fits; "
+            rb"--memory raises the limit\n")
+
+
+def gif_budget_cases():
+    """(label, data, options after the mode, the budget in MiB the line names or None for the
+    default's, the peak bound in KiB)."""
+    yield "one-colour GIF of 46000 x 46000 (787 KB)", uniform_gif(46000), [], None, BUDGET_PEAK_BOUND_KB
+    yield "one-colour GIF of 10000 x 10000 under --memory=64M", uniform_gif(10000), ["--memory=64M"], 64, 64 * 1024
+
+
+def gif_budget_run(peak, program, work, data, options, budget):
+    """Runs one screen past the budget; answers (what is wrong or None, seconds, peak KiB)."""
+    with open(os.path.join(work, "input.gif"), "wb") as f:
+        f.write(data)
+    with open(os.path.join(work, "stdin"), "wb") as f:
+        f.write(SCRIPT)
+    start = time.monotonic()
+    status, peak_kb = run(peak, program, options, work)
+    seconds = time.monotonic() - start
+    stdout = open(os.path.join(work, "stdout"), "rb").read()
+    stderr = open(os.path.join(work, "stderr"), "rb").read()
+    if status == "hang":
+        return f"still running after {TIME_LIMIT} s", seconds, peak_kb
+    said = re.fullmatch(CUT_LINE, stderr)
+    wrong = problem(status, stdout, b"")
+    if wrong is None and ending(stdout) != "viewer":
+        wrong = "the picture did not come to the viewer"
+    if wrong is None and (said is None or (budget is not None and int(said.group(1)) != budget)):
+        wrong = f"standard error {stderr[-200:]!r}"
+    return wrong, seconds, peak_kb
+
+
 def budget_run(peak, program, work, data, options, line):
     """Runs one budget case; answers (what is wrong or None, seconds, peak KiB, how it ended)."""
     with open(os.path.join(work, "input.gif"), "wb") as f:
@@ -319,6 +356,14 @@ def main():
                     wrong = f"peak memory {peak_kb // 1024} MiB is over {BUDGET_PEAK_BOUND_KB // 1024} MiB"
                 print(f"{label + ' (' + options[0] + ')':62} {seconds:8.3f} {peak_kb / 1024:9.1f}  " +
                       (ended if wrong is None else f"FAILED: {wrong}"), flush=True)
+                failed += wrong is not None
+        for label, data, more, budget, peak_bound in gif_budget_cases():
+            for options in GIF_BUDGET_MODES:
+                wrong, seconds, peak_kb = gif_budget_run(peak, program, work, data, options + more, budget)
+                if wrong is None and bound and peak_kb > peak_bound:
+                    wrong = f"peak memory {peak_kb // 1024} MiB is over {peak_bound // 1024} MiB"
+                print(f"{label + ' (' + options[0] + ')':62} {seconds:8.3f} {peak_kb / 1024:9.1f}  " +
+                      ("shown as far as it fits" if wrong is None else f"FAILED: {wrong}"), flush=True)
                 failed += wrong is not None
         if bound:  # a sanitizer build needs more address space than the limit leaves
             for options, what in (([], "canvas"), (["--gif89a"], "screen")):
