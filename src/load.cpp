@@ -212,8 +212,7 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
         std::fprintf(stderr, "quibra: %s: the screen needs more than the %s allowed: shown as far as it fits; "
                      "--memory raises the limit\n", source.shownName, allowed);
         if (loaded.animation == nullptr) {
-            loaded.note = std::string("shown as far as it fits: the screen needs more than the ") + allowed +
-                          " allowed, --memory raises the limit";
+            loaded.note = std::string("shown as far as it fits in ") + allowed + ", --memory raises the limit";
         }
     }
     if (loaded.animation != nullptr) {

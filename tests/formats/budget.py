@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The picture memory budget: budget.py PROGRAM PEAK [--no-memory-bound]
 
-A PNG past the budget is shown reduced, and the first status line at a terminal says so; the
+A PNG past the budget is shown reduced, and the first status line at a terminal says so (as it
+says that a GIF's screen past the budget is shown as far as it fits); the
 default budget follows the address-space limit (a quarter of it), and --memory raises it; a
 picture of another format past the budget is refused, as it cannot be reduced; a --memory word
 that is no size is an unknown option. (A sanitizer build, told
@@ -18,6 +19,8 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from pty_keys import Run, fail  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "reliability"))
+from hostile_files import uniform_gif  # noqa: E402
 
 
 def chunk(kind, data):
@@ -39,6 +42,18 @@ def status_line(program, work):
     _, status = s.screen(b"shown at")
     want = rb"shown at 1/2: the full picture needs 64\.\d MiB, --memory raises the limit"
     if not re.fullmatch(want, status):
+        fail(f"status line {status!r}, not {want!r}")
+    s.type(b"q")
+    s.end(0)
+
+
+def screen_status_line(program, work):
+    """A one-colour GIF of 10000 x 10000 (100 MB in one table) under --memory=64M: its screen
+    is shown as far as it fits, and the first status line says why (screen past the budget)."""
+    s = Run([program, "--gif89a", "--fit", "--keys", "--memory=64M", "uniform.gif"], work)
+    _, status = s.screen(b"shown as far")
+    want = b"shown as far as it fits in 64 MiB, --memory raises the limit"
+    if status != want:
         fail(f"status line {status!r}, not {want!r}")
     s.type(b"q")
     s.end(0)
@@ -66,6 +81,9 @@ def main():
         with open(os.path.join(work, "big8k.png"), "wb") as f:
             f.write(bilevel_png(8192, 8192))
         status_line(program, work)
+        with open(os.path.join(work, "uniform.gif"), "wb") as f:
+            f.write(uniform_gif(10000))
+        screen_status_line(program, work)
         # 768 MiB of address space: a default budget of 192 MiB, less than the 256 MiB the whole
         # 8192 x 8192 picture takes, so it is held at 1/2 (64 MiB); --memory=1G holds it whole.
         space = 768 << 20
