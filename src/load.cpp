@@ -160,8 +160,9 @@ void LoadGif(PictureSource& source, const Options& options, const RunLimits& lim
     ReadHead(*loaded.stream, sig);
 
     GifStream* stream = loaded.stream.get();
-    // What the composed screen's drawn rows may commit (the classic canvas is the classic one's).
-    const std::uint64_t budget = options.memory != 0 ? options.memory : DefaultPictureBudget();
+    // What the composed screen's drawn rows may commit (the classic canvas is the classic one's,
+    // and the classic program asks nothing of the system for it).
+    const std::uint64_t budget = !options.gif89a ? 0 : options.memory != 0 ? options.memory : DefaultPictureBudget();
     if (inMemory && options.gif89a && FramesPlay(loaded, CountFrames(data, size, SeveralImages))) {
         std::string refusal;
         loaded.animation = Animation::Over(data, size, loaded.memory, refusal);
