@@ -142,6 +142,20 @@ void KittyCanvas::Show(std::uint32_t id, PixelRect source, CellPlace at, CellSpa
     shown_was_drawn_ = drawn;
 }
 
+void KittyCanvas::ShowBeside(std::uint32_t id, CellPlace at, std::string& out) {
+    AppendCursorTo(at, out);
+    char text[64];
+    // a showing of its own beside the view's (which is p=1), that no Show takes away
+    std::snprintf(text, sizeof text, "a=p,i=%u,p=2,C=1,q=2", id);
+    Command(text, out);
+}
+
+void KittyCanvas::Unplace(std::uint32_t id, std::string& out) {
+    char text[64];
+    std::snprintf(text, sizeof text, "a=d,d=i,i=%u,p=2,q=2", id);
+    Command(text, out);
+}
+
 void KittyCanvas::Clear(std::string& out) { Unshow(out); }
 
 CellSpan KittyCanvas::Cells(std::int32_t width, std::int32_t height) const {

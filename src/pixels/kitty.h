@@ -36,6 +36,8 @@ public:
     std::uint32_t Send(const PixelView& picture, std::string& out) override;
     // What is shown (by Draw or Show) is replaced: one picture is in view at a time.
     void Show(std::uint32_t id, PixelRect source, CellPlace at, CellSpan cells, std::string& out) override;
+    void ShowBeside(std::uint32_t id, CellPlace at, std::string& out) override;
+    void Unplace(std::uint32_t id, std::string& out) override;
     void Forget(std::uint32_t id, std::string& out) override;
     void ForgetAll(std::string& out) override;
     // The pictures sent and not yet forgotten, oldest first.

@@ -117,6 +117,11 @@ public:
     // corner at cell at. A picture shown again replaces its last showing; shown pictures stay until
     // Clear.
     virtual void Show(std::uint32_t id, PixelRect source, CellPlace at, CellSpan cells, std::string& out) = 0;
+    // Shows picture id at its own size with its top-left corner at cell at, beside what is shown
+    // already (the grid's thumbnails, one showing each); shown again, it moves there.
+    virtual void ShowBeside(std::uint32_t id, CellPlace at, std::string& out) = 0;
+    // Takes away where ShowBeside showed picture id; the terminal keeps the picture.
+    virtual void Unplace(std::uint32_t id, std::string& out) = 0;
     // Forgets picture id: the terminal frees it, and takes away where it is shown.
     virtual void Forget(std::uint32_t id, std::string& out) = 0;
     // Forgets every picture sent (on the way out).

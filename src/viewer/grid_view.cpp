@@ -68,11 +68,23 @@ void GridView::Layout() {
     layout_ = LayoutGrid(std::max(columns - 1, 1), lines_ - 1, count_);
 }
 
-void GridView::DrawThumbnail(const Picture& picture, int column, int line, int width, int lines) {
+void GridView::DrawThumbnail(int k, const Picture& picture, int column, int line, int width, int lines) {
     ViewState vs;
+    const PictureStore store = picture.Store();
+    if (pixels_.On()) {
+        // the first view at the cells' pixel size, in whole cells from their top-left corner
+        pixels_.Room(vs, width, lines);
+        fill_.FirstView(vs, store);
+        if (vs.view != ViewMode::Fill) return;
+        const int cw = std::max(setup_.cell.width, 1), ch = std::max(setup_.cell.height, 1);
+        const int w = static_cast<int>(std::min<double>(std::ceil(store.width * vs.fill.scale - 1e-9), vs.gx));
+        const int h = static_cast<int>(std::min<double>(std::ceil(store.height * vs.fill.scale - 1e-9), vs.gy));
+        const int used = std::clamp((w + cw - 1) / cw, 1, width), usedLines = std::clamp((h + ch - 1) / ch, 1, lines);
+        pixels_.Thumbnail(k, vs, store, CellPlace{column + (width - used) / 2, line + (lines - usedLines) / 2});
+        return;
+    }
     vs.gx = static_cast<std::int16_t>(width);
     vs.gy = static_cast<std::int16_t>(lines);
-    const PictureStore store = picture.Store();
     fill_.FirstView(vs, store);
     if (vs.view != ViewMode::Fill) return;
     const int used = std::clamp(static_cast<int>(std::ceil(store.width * vs.fill.scale - 1e-9)), 1, width);
@@ -89,7 +101,7 @@ void GridView::DrawCell(int k) {
     const int lines = layout_.height - 1;
     if (lines > 0) {
         if (const Picture* thumbnail = source_.Thumbnail(k)) {
-            DrawThumbnail(*thumbnail, column, line, layout_.width, lines);
+            DrawThumbnail(k, *thumbnail, column, line, layout_.width, lines);
         } else if (const std::string why = source_.Why(k); !why.empty()) {
             const std::vector<std::string> said = Wrapped(why, layout_.width, lines);
             for (std::size_t j = 0; j < said.size(); ++j) {
@@ -126,6 +138,7 @@ void GridView::DrawStatus() {
 
 void GridView::DrawAll() {
     source_.TakeFinished();  // every cell is drawn as it stands now
+    pixels_.ThumbnailsShown(place_.Top(), layout_.Page());
     WriteSequence(sequence::Home);
     WriteSequence(sequence::ClearToEnd);
     for (int k = place_.Top(); OnScreen(k); ++k) DrawCell(k);
@@ -134,6 +147,7 @@ void GridView::DrawAll() {
 
 // The keys of the grid from the command table, until a key is typed.
 void GridView::DrawHelp() {
+    pixels_.ThumbnailsShown(0, 0);
     WriteSequence(sequence::Home);
     WriteSequence(sequence::ClearToEnd);
     const std::string help = CommandHelp(GridOffer(mouse_));
@@ -248,7 +262,9 @@ GridEnd GridView::Run(const std::string& note, std::optional<int> shown) {
             DrawStatus();
         }
     }
-    // the grid stays, and what follows starts below its status line
+    // the grid stays, and what follows starts below its status line; the thumbnails kitty keeps
+    // are forgotten (the full view sends its own)
+    pixels_.Leave();
     WriteRowStart(lines_);
     std::printf("\n");
     std::fflush(stdout);

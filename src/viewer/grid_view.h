@@ -10,6 +10,7 @@
 #include "grid.h"
 #include "keys.h"
 #include "mouse.h"
+#include "pixel_screen.h"
 #include "screen.h"
 #include "thumbnails.h"
 #include "viewer.h"
@@ -25,7 +26,7 @@ struct GridEnd {
 class GridView {
 public:
     GridView(ThumbnailSource& source, GridPlace& place, const ViewerSetup& setup, std::optional<GridCount> count)
-        : source_(source), place_(place), setup_(setup), count_(count) {}
+        : source_(source), place_(place), setup_(setup), count_(count), pixels_(setup) {}
     GridView(const GridView&) = delete;
     GridView& operator=(const GridView&) = delete;
 
@@ -34,10 +35,11 @@ public:
     // in view, which the selection comes back to.
     GridEnd Run(const std::string& note, std::optional<int> shown);
 
-    // One thumbnail's picture, as large as its rectangle allows and centred in it: width by
-    // lines characters from column and line of the screen (from 0), through the render pass of
-    // the filled view. The one call that draws a picture of the grid.
-    void DrawThumbnail(const Picture& picture, int column, int line, int width, int lines);
+    // File k's thumbnail, as large as its rectangle allows and centred in it: width by lines
+    // cells from column and line of the screen (from 0), through the render pass of the filled
+    // view; in a terminal with pixels, in the cells' pixels as the full view's are made. The one
+    // call that draws a picture of the grid.
+    void DrawThumbnail(int k, const Picture& picture, int column, int line, int width, int lines);
 
 private:
     void Layout();
@@ -65,6 +67,7 @@ private:
     MouseGestures gestures_;  // the wheel's turns among the mouse's reports
     bool mouse_ = false;
     std::string message_;  // the status line's message until the next key
+    PixelScreen pixels_;   // the thumbnails in the terminal's own pixels, where it draws them
 };
 
 // The text cut to at most columns characters of UTF-8 (a character counted as one column).

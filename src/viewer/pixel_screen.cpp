@@ -27,6 +27,10 @@ namespace {
 // the copy holds.
 constexpr double KeptPixels = 2 << 20;
 
+// The most thumbnails kitty keeps for the grid (more than the screen's, the least recently shown
+// forgotten): a bound on the terminal's memory, and on the bytes a signal writes to forget them.
+constexpr std::size_t KeptThumbnails = 256;
+
 const void* Identity(const PictureStore& store) {
     return store.layout == Layout::Canvas     ? static_cast<const void*>(store.rows)
            : store.layout == Layout::OneTable ? static_cast<const void*>(store.indices)
@@ -282,6 +286,66 @@ void PixelScreen::Pass(ViewState& vs, const PictureStore& store, bool inPlace) {
     Flush();
 }
 
+void PixelScreen::Thumbnail(int key, ViewState& vs, const PictureStore& store, CellPlace at) {
+    if (!On()) return;
+    out_.clear();
+    KeptPictures* keeper = canvas_->Keeper();
+    if (keeper == nullptr) {
+        MakeViewPixels(vs, store, graphics_ == Graphics::Sixel ? PixelAlpha::Cut : PixelAlpha::Blended,
+                       graphics_ == Graphics::Sixel ? background_ : std::nullopt, pixels_);
+        const PixelView view{pixels_.rgba.data(), pixels_.width, pixels_.height,
+                             4 * static_cast<std::size_t>(pixels_.width)};
+        if (view.width > 0 && view.height > 0) canvas_->Draw(view, at, out_);
+        Flush();
+        return;
+    }
+    Sent& sent = thumbnails_[key];
+    if (sent.id == 0 || sent.of != Identity(store) || sent.generation != store.generation || sent.width != vs.gx ||
+        sent.height != vs.gy) {
+        // new, or made again at a new size (the terminal's) or of a new picture
+        if (sent.id != 0) keeper->Forget(sent.id, out_);
+        sent = Sent{};
+        MakeViewPixels(vs, store, PixelAlpha::Blended, std::nullopt, pixels_);
+        if (pixels_.width <= 0 || pixels_.height <= 0) {
+            thumbnails_.erase(key);
+            Flush();
+            return;
+        }
+        const PixelView view{pixels_.rgba.data(), pixels_.width, pixels_.height,
+                             4 * static_cast<std::size_t>(pixels_.width)};
+        sent = Sent{keeper->Send(view, out_), Identity(store), store.generation, vs.gx, vs.gy, false, 0};
+    }
+    keeper->ShowBeside(sent.id, at, out_);
+    sent.shown = true;
+    sent.used = ++uses_;
+    // grid-kitty-kept: past the bound, the least recently shown of those off the screen go
+    while (thumbnails_.size() > KeptThumbnails) {
+        auto oldest = thumbnails_.end();
+        for (auto it = thumbnails_.begin(); it != thumbnails_.end(); ++it) {
+            const bool onScreen = it->first >= shownFirst_ && it->first < shownFirst_ + shownCount_;
+            if (!onScreen && (oldest == thumbnails_.end() || it->second.used < oldest->second.used)) oldest = it;
+        }
+        if (oldest == thumbnails_.end()) break;
+        keeper->Forget(oldest->second.id, out_);
+        thumbnails_.erase(oldest);
+    }
+    KeepForSignals();
+    Flush();
+}
+
+void PixelScreen::ThumbnailsShown(int first, int count) {
+    shownFirst_ = first;
+    shownCount_ = count;
+    if (!On() || canvas_->Keeper() == nullptr) return;
+    out_.clear();
+    for (auto& [key, sent] : thumbnails_) {
+        if (!sent.shown || (key >= first && key < first + count)) continue;
+        canvas_->Keeper()->Unplace(sent.id, out_);
+        sent.shown = false;
+    }
+    Flush();
+}
+
 // Under kitty, what forgets every picture sent, written by a signal that ends the program
 // (forgotten on the way out).
 void PixelScreen::KeepForSignals() {
@@ -309,6 +373,7 @@ void PixelScreen::Leave() {
         out_.clear();
         keeper->ForgetAll(out_);
         kept_ = 0;
+        thumbnails_.clear();
         Flush();
     }
     ForgetOnEveryWayOut({});

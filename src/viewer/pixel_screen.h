@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,14 @@ public:
     // inPlace: the cursor is placed first; else the picture starts where the cursor stands.
     void Pass(ViewState& vs, const PictureStore& store, bool inPlace);
 
+    // A thumbnail of the grid: the first view of store in vs's room (as Room makes it), its pixels
+    // made as the full view's, with its top-left corner at cell at. Under kitty each thumbnail
+    // (known by key) is sent once and shown again after, beside the others; elsewhere drawn.
+    void Thumbnail(int key, ViewState& vs, const PictureStore& store, CellPlace at);
+    // The thumbnails shown from now on are those of keys [first, first + count): under kitty the
+    // others' showings are taken away (the pictures kept).
+    void ThumbnailsShown(int first, int count);
+
     // Forgets every picture the terminal keeps (kitty), on the way out.
     void Leave();
     // After the first view drawn alone: the picture stays (nothing to forget on the way out), and
@@ -78,4 +87,19 @@ private:
     const void* keptOf_ = nullptr;
     std::uint64_t keptGeneration_ = 0;
     double keptScale_ = 0;
+    // under kitty, the grid's thumbnails sent: by key, the picture's id, what it was made of, at
+    // what size, whether it is shown, and when it was last shown (the least recent go first)
+    struct Sent {
+        std::uint32_t id = 0;
+        const void* of = nullptr;
+        std::uint64_t generation = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        bool shown = false;
+        std::uint64_t used = 0;
+    };
+    std::map<int, Sent> thumbnails_;
+    std::uint64_t uses_ = 0;
+    int shownFirst_ = 0;
+    int shownCount_ = 0;
 };
