@@ -2,16 +2,17 @@
 """The grid's thumbnails in the terminal's own pixels, in a real xterm (as a VT340: sixel) and a
 real kitty on a headless X server: grid_pixels.py PROGRAM.
 
-Four GIFs of 32 by 16 pixels (made by ImageMagick), each of vertical stripes a pixel wide in two
-colours of its own, are shown by quibra --modern --grid=2x2 at 80 by 24: cells of (79 - 1) / 2 =
-39 columns by 23 / 2 = 11 lines, the last line the name's, in name order left to right and down.
-In the screenshot each cell's picture rows must show its own file's two colours as stripes, in
-pixels (at that size a stripe is about a character wide, so characters would show their means:
-here at least 85% of what is drawn in the cell is one of its two colours, each a quarter of it at
-least), and next to none of another file's colours (at most 5%, a stripe's edge); the thumbnail keeps the picture's shape. A move of the
-selection leaves the thumbnails as they were; q ends with status 0 and the terminal's settings as
-they were, and in kitty the thumbnails are gone. Exits 77 (skipped) where the machine lacks the X
-server, a terminal, xdotool, ImageMagick or PIL.
+Four GIFs of 96 by 48 pixels (made by ImageMagick), each of vertical stripes a pixel wide in three
+colours of its own by turns, are shown by quibra --modern --grid=2x2 at 80 by 24: cells of (79 - 1)
+/ 2 = 39 columns by 23 / 2 = 11 lines, the last line the name's, in name order left to right and
+down. In the screenshot each cell's picture rows must show its own file's three colours (each at
+least a sixth of what is drawn there, together at least 60%, the rest the stripes' edges) and
+little of another file's colours (at most 10%, blends at the stripes' edges); the thumbnail keeps
+the picture's shape; and it is drawn in pixels: a stripe is about 3 screen pixels wide, so most of
+the thumbnail's character cells hold all three colours, which no character in two colours can show
+(at least half of them here). A move of the selection leaves the thumbnails as they were; q ends
+with status 0 and the terminal's settings as they were, and in kitty the thumbnails are gone.
+Exits 77 (skipped) where the machine lacks the X server, a terminal, xdotool, ImageMagick or PIL.
 """
 import os
 import subprocess
@@ -21,10 +22,10 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 COLS, ROWS = 80, 24
-W, H = 32, 16
+W, H = 96, 48
 CELL_COLUMNS, CELL_LINES = 39, 11
-STRIPES = [((200, 30, 40), (20, 180, 60)), ((30, 60, 220), (240, 200, 20)),
-           ((140, 40, 180), (40, 180, 180)), ((180, 100, 20), (230, 120, 200))]
+STRIPES = [((200, 30, 40), (20, 180, 60), (30, 60, 220)), ((240, 200, 20), (140, 40, 180), (40, 180, 180)),
+           ((180, 100, 20), (230, 120, 200), (100, 100, 100)), ((250, 140, 0), (0, 100, 0), (120, 160, 255))]
 
 
 def fail(message):
@@ -32,10 +33,11 @@ def fail(message):
 
 
 def make_pictures(folder):
-    for k, (a, b) in enumerate(STRIPES):
-        args = ["convert", "-size", f"{W}x{H}", f"xc:rgb{a}"]
-        for x in range(1, W, 2):
-            args += ["-fill", f"rgb{b}", "-draw", f"rectangle {x},0 {x},{H - 1}"]
+    for k, colours in enumerate(STRIPES):
+        args = ["convert", "-size", f"{W}x{H}", f"xc:rgb{colours[0]}"]
+        for x in range(W):
+            if x % 3:
+                args += ["-fill", f"rgb{colours[x % 3]}", "-draw", f"rectangle {x},0 {x},{H - 1}"]
         subprocess.run(args + ["+dither", os.path.join(folder, f"{k}.gif")], check=True)
 
 
@@ -55,7 +57,7 @@ def cells(shot, background, cell_w, cell_h, border):
     """For each file's cell: its picture rows as the screen shows them, and the shares of its two
     colours and of every other file's colours in what is drawn there (None: nothing)."""
     found = []
-    for k, (a, b) in enumerate(STRIPES):
+    for k, colours in enumerate(STRIPES):
         part = shot.crop(picture_rows(k, cell_w, cell_h, border))
         drawn = [p for p in part.getdata() if max(abs(c - d) for c, d in zip(p, background)) > 24]
         others = [c for j, pair in enumerate(STRIPES) if j != k for c in pair]
@@ -63,9 +65,21 @@ def cells(shot, background, cell_w, cell_h, border):
             found.append(None)
             continue
         n = len(drawn)
-        found.append({"a": sum(near(p, a) for p in drawn) / n, "b": sum(near(p, b) for p in drawn) / n,
+        found.append({"shares": [sum(near(p, c) for p in drawn) / n for c in colours],
                       "others": sum(any(near(p, c) for c in others) for p in drawn) / n, "crop": part})
     return found
+
+
+def cells_of_three(crop, box, colours, cell_w, cell_h):
+    """The share of the character cells wholly inside the thumbnail's box that hold each of the
+    three colours (two pixels of it at least)."""
+    full = held = 0
+    for y in range(box[1], box[3] - cell_h + 1, cell_h):
+        for x in range(box[0], box[2] - cell_w + 1, cell_w):
+            pixels = list(crop.crop((x, y, x + cell_w, y + cell_h)).getdata())
+            full += 1
+            held += all(sum(near(p, c) for p in pixels) >= 2 for c in colours)
+    return held / full if full else 0
 
 
 def check(name, program, folder, realterm):
@@ -83,18 +97,22 @@ def check(name, program, folder, realterm):
         for k, cell in enumerate(cells(shot, background, cell_w, cell_h, border)):
             if cell is None:
                 fail(f"{name}: nothing drawn in cell {k}")
-            if cell["a"] + cell["b"] < 0.85 or min(cell["a"], cell["b"]) < 0.25 or cell["others"] > 0.05:
-                fail(f"{name}: cell {k} shows its stripes as {cell['a']:.2f} and {cell['b']:.2f} of what is drawn, "
-                     f"other files' colours {cell['others']:.2f}")
+            shares = cell["shares"]
+            if sum(shares) < 0.6 or min(shares) < 1 / 6 or cell["others"] > 0.1:
+                fail(f"{name}: cell {k} shows its stripes as {shares} of what is drawn, other files' colours "
+                     f"{cell['others']:.2f}")
             # the thumbnail's shape: the box of its own two colours
-            a, b = STRIPES[k]
             own = Image.new("L", cell["crop"].size)
-            own.putdata([255 if near(p, a) or near(p, b) else 0 for p in cell["crop"].getdata()])
+            own.putdata([255 if any(near(p, c) for c in STRIPES[k]) else 0 for p in cell["crop"].getdata()])
             box = own.getbbox()
             w, h = box[2] - box[0], box[3] - box[1]
             if abs(w / h - W / H) > 0.05 * W / H:
                 fail(f"{name}: cell {k}'s thumbnail is {w} by {h}, not of the shape {W} by {H}")
-            print(f"{name}: cell {k} {w} by {h}, its colours {cell['a']:.2f} and {cell['b']:.2f} of it")
+            three = cells_of_three(cell["crop"], box, STRIPES[k], cell_w, cell_h)
+            if three < 0.5:
+                fail(f"{name}: cell {k}: {three:.2f} of its character cells hold its three colours")
+            print(f"{name}: cell {k} {w} by {h}, {three:.2f} of its character cells in three colours, "
+                  f"its colours {[round(v, 2) for v in shares]} of it")
         term.keys("Right")
         moved = term.wait_quiet()
         if os.environ.get("QUIBRA_SHOTS"):
@@ -114,7 +132,7 @@ def check(name, program, folder, realterm):
             fail(f"{name}: the terminal's settings changed: {before} became {after}")
         if name == "kitty":
             left = term.wait_quiet()
-            if any(cell is not None and cell["a"] + cell["b"] > 0.1 for cell in cells(left, background, cell_w, cell_h, border)):
+            if any(cell is not None and sum(cell["shares"]) > 0.1 for cell in cells(left, background, cell_w, cell_h, border)):
                 fail("kitty: the thumbnails stay after q")
         print(f"{name}: the move and q as they should be")
 
