@@ -17,12 +17,14 @@ starts at a cell from which its bands and the row under it stay above the status
 
 In kitty each thumbnail is sent once: a move of the selection (Right) sends none and shows the
 mark (the name in inverse video); PageDown sends the next screen's; PageUp shows the first
-screen's again by placements alone; q forgets every picture sent.
+screen's again by placements alone; q, or a signal that ends the program, forgets every picture
+sent.
 """
 import math
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -193,6 +195,26 @@ def kitty(work, pictures):
         fail(f"kitty: q left {sorted(ids - forgotten)} of {sorted(ids)} unforgotten")
 
 
+def kitty_ended_by_a_signal(work):
+    """SIGTERM on the grid in kitty: every thumbnail sent is forgotten on the way out."""
+    t = pt.Terminal([pt.PROGRAM, "--modern", "--grid=2x1", os.path.join(work, "pictures")],
+                    env=pt.environment(LANG="C.UTF-8", TERM="xterm-kitty"))
+    t.read_until(lambda s: pt.DA_REQUEST in s, "kitty and a signal: the questions")
+    at = len(t.seen)
+    t.type(pt.KITTY)
+    t.read_until(lambda s: len(re.findall(rb"\x1b_Ga=p,", s[at:])) >= 2 and STATUS in s[at:],
+                 "kitty and a signal: the first screen")
+    mark = len(t.seen)
+    os.kill(t.pid, signal.SIGTERM)
+    status = t.end()
+    if status != -signal.SIGTERM:
+        fail(f"kitty and a signal: status {status}")
+    ids = set(re.findall(rb"a=t,[^;]*?i=(\d+)", t.seen))
+    forgotten = set(re.findall(rb"a=d,d=I,i=(\d+)", t.seen[mark:]))
+    if len(ids) != 2 or ids != forgotten:
+        fail(f"kitty and a signal: sent {sorted(ids)}, forgotten {sorted(forgotten)}")
+
+
 def vt340(work, pictures):
     seen, (first, down, quit_) = run(work, pt.XTERM_VT340, pt.environment(LANG="C.UTF-8"), [b"\x1b[6~"],
                                   lambda s: len(pp.DCS_SIXEL.findall(s)))
@@ -226,6 +248,7 @@ def main():
         os.mkdir(os.path.join(work, "pictures"))
         pictures = make_pictures(work)
         kitty(work, pictures)
+        kitty_ended_by_a_signal(work)
         vt340(work, pictures)
     print("ok")
 
