@@ -13,13 +13,16 @@ the mean colour of the picture's opaque part with alpha its share of the pixel's
 payload through zlib and base64); in the sixel (decoded by sixel2png) over the terminal's white
 background the mean of the picture and that background under its transparent part and past its
 edge, a pixel wholly transparent left undrawn, in the whole percents sixel carries. Each sixel
-starts at a cell from which its bands and the row under it stay above the status line.
+starts at a cell from which its bands and the row under it stay above the status line. With
+--pixels=iterm named (in the terminal of kitty's cells) each thumbnail is a PNG in an inline
+image, decoded by ImageMagick to the same means as kitty's.
 
 In kitty each thumbnail is sent once: a move of the selection (Right) sends none and shows the
 mark (the name in inverse video); PageDown sends the next screen's; PageUp shows the first
 screen's again by placements alone; q, or a signal that ends the program, forgets every picture
 sent.
 """
+import base64
 import math
 import os
 import re
@@ -143,11 +146,11 @@ def check_sixel(name, w, h, rows, picture):
                     fail(f"sixel: {name} ({x}, {y}) is {got.hex()}, the mean {[round(v, 2) for v in mean]}")
 
 
-def run(work, answer, env, keys, drawn):
+def run(work, answer, env, keys, drawn, words=()):
     """quibra on the folder; answers what it wrote and where each key's screen began (the first
     screen's start first, q's last). The first screen is whole once every file is read and its
     two thumbnails are drawn (drawn counts them), each as it was ready."""
-    t = pt.Terminal([pt.PROGRAM, "--modern", "--grid=2x1", os.path.join(work, "pictures")], env=env)
+    t = pt.Terminal([pt.PROGRAM, "--modern", *words, "--grid=2x1", os.path.join(work, "pictures")], env=env)
     t.read_until(lambda s: pt.DA_REQUEST in s, "the questions")
     at = len(t.seen)
     t.type(answer)
@@ -215,6 +218,27 @@ def kitty_ended_by_a_signal(work):
         fail(f"kitty and a signal: sent {sorted(ids)}, forgotten {sorted(forgotten)}")
 
 
+def iterm(work, pictures):
+    """--pixels=iterm named, in the terminal that says its cells are 8 by 17: each thumbnail a PNG
+    in an inline image at its own size (decoded by ImageMagick), as kitty's payload is."""
+    inline = re.compile(rb"\x1b\]1337;File=inline=1;width=(\d+)px;height=(\d+)px;preserveAspectRatio=0:"
+                        rb"([A-Za-z0-9+/=]+)\x07")
+    seen, (first, down, quit_) = run(work, pt.KITTY, pt.environment(LANG="C.UTF-8"), [b"\x1b[6~"],
+                                     lambda s: len(inline.findall(s)), ["--pixels=iterm"])
+    found = set()
+    for m in inline.finditer(seen, first, quit_):
+        w, h = int(m.group(1)), int(m.group(2))
+        match = [p for p in pictures if means(p, KITTY_ROOM)[:2] == (w, h)]
+        if len(match) != 1:
+            fail(f"iterm: a thumbnail of {w} by {h} is none of the pictures'")
+        rgba = subprocess.run(["convert", "png:-", "-depth", "8", "rgba:-"], input=base64.b64decode(m.group(3)),
+                              check=True, capture_output=True).stdout
+        check_kitty("iterm: " + match[0][0], [rgba[y * 4 * w:(y + 1) * 4 * w] for y in range(h)], match[0])
+        found.add(match[0][0])
+    if found != {"a", "b", "c", "d"}:
+        fail(f"iterm: thumbnails of {sorted(found)} alone")
+
+
 def vt340(work, pictures):
     seen, (first, down, quit_) = run(work, pt.XTERM_VT340, pt.environment(LANG="C.UTF-8"), [b"\x1b[6~"],
                                   lambda s: len(pp.DCS_SIXEL.findall(s)))
@@ -250,6 +274,7 @@ def main():
         kitty(work, pictures)
         kitty_ended_by_a_signal(work)
         vt340(work, pictures)
+        iterm(work, pictures)
     print("ok")
 
 
