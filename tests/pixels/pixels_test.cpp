@@ -299,6 +299,26 @@ TEST(Kitty, ATransparentPixelSendsAlphaAndPlacementsReplaceEachOther) {
     EXPECT_EQ(canvas.Cells(25, 41).rows_below, 0);
 }
 
+TEST(Kitty, PicturesShownBesideEachOtherStayWhenAnotherIsShown) {
+    Pixels p(2, 1);
+    p.Set(0, 0, 1, 2, 3);
+    KittyCanvas canvas(CellSize{10, 20}, Passthrough::None, KittySettings{7, {100, 100}});
+    std::string sent;
+    const std::uint32_t a = canvas.Send(p.View(), sent), b = canvas.Send(p.View(), sent);
+    std::string shown;
+    canvas.ShowBeside(a, CellPlace{0, 0}, shown);
+    canvas.ShowBeside(b, CellPlace{40, 11}, shown);
+    EXPECT_EQ(shown, "\x1b[1;1H\x1b_Ga=p,i=7,p=2,C=1,q=2\x1b\\\x1b[12;41H\x1b_Ga=p,i=8,p=2,C=1,q=2\x1b\\");
+    // the view's own showing (p=1) takes neither away; taking one away keeps its picture
+    std::string more;
+    canvas.Show(a, PixelRect{0, 0, 2, 1}, CellPlace{0, 0}, CellSpan{1, 1, 0}, more);
+    EXPECT_EQ(more.find("a=d"), std::string::npos);
+    std::string away;
+    canvas.Unplace(b, away);
+    EXPECT_EQ(away, "\x1b_Ga=d,d=i,i=8,p=2,q=2\x1b\\");
+    EXPECT_EQ(canvas.Sent().size(), 2u);
+}
+
 TEST(Kitty, EdgesOfItsInput) {
     Pixels p(1, 1);
     p.Set(0, 0, 9, 9, 9, 128);
