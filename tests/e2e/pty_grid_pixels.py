@@ -20,7 +20,7 @@ image, decoded by ImageMagick to the same means as kitty's.
 In kitty each thumbnail is sent once: a move of the selection (Right) sends none and shows the
 mark (the name in inverse video); PageDown sends the next screen's; PageUp shows the first
 screen's again by placements alone; q, or a signal that ends the program, forgets every picture
-sent.
+sent, and Enter forgets them before the picture's view is sent (g sends them again).
 """
 import base64
 import math
@@ -198,6 +198,36 @@ def kitty(work, pictures):
         fail(f"kitty: q left {sorted(ids - forgotten)} of {sorted(ids)} unforgotten")
 
 
+def kitty_opened(work):
+    """Enter on the grid in kitty: the thumbnails are forgotten before the picture's view is
+    sent, and g brings them back, sent again."""
+    t = pt.Terminal([pt.PROGRAM, "--modern", "--grid=2x1", os.path.join(work, "pictures")],
+                    env=pt.environment(LANG="C.UTF-8", TERM="xterm-kitty"))
+    t.read_until(lambda s: pt.DA_REQUEST in s, "kitty, opened: the questions")
+    at = len(t.seen)
+    t.type(pt.KITTY)
+    t.read_until(lambda s: len(re.findall(rb"\x1b_Ga=p,", s[at:])) >= 2 and STATUS in s[at:],
+                 "kitty, opened: the first screen")
+    opened = len(t.seen)
+    t.type(b"\r")
+    t.read_until(lambda s: b"of 8 x 4" in s[opened:], "kitty, opened: the picture's view")
+    back = len(t.seen)
+    t.type(b"g")
+    t.read_until(lambda s: len(re.findall(rb"\x1b_Ga=p,", s[back:])) >= 2 and STATUS in s[back:],
+                 "kitty, opened: the grid again")
+    t.type(b"q")
+    if t.end() != 0:
+        fail("kitty, opened: status")
+    thumbnails = set(re.findall(rb"a=t,[^;]*?i=(\d+)", t.seen[at:opened]))
+    view = t.seen[opened:back]
+    first_sent = view.find(b"a=t,")
+    forgotten = set(re.findall(rb"a=d,d=I,i=(\d+)", view[:first_sent]))
+    if len(thumbnails) != 2 or first_sent < 0 or thumbnails - forgotten:
+        fail(f"kitty, opened: thumbnails {sorted(thumbnails)}, forgotten before the view {sorted(forgotten)}")
+    if len(pp.kitty_pictures(t.seen[back:])) != 2:
+        fail("kitty, opened: the grid again did not send its two thumbnails")
+
+
 def kitty_ended_by_a_signal(work):
     """SIGTERM on the grid in kitty: every thumbnail sent is forgotten on the way out."""
     t = pt.Terminal([pt.PROGRAM, "--modern", "--grid=2x1", os.path.join(work, "pictures")],
@@ -272,6 +302,7 @@ def main():
         os.mkdir(os.path.join(work, "pictures"))
         pictures = make_pictures(work)
         kitty(work, pictures)
+        kitty_opened(work)
         kitty_ended_by_a_signal(work)
         vt340(work, pictures)
         iterm(work, pictures)
