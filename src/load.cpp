@@ -252,7 +252,6 @@ void OpenPicture(const char* name, const FileBytes* input, PictureSource& source
     }
 }
 
-bool FramesPlay(const LoadedPicture& loaded, std::size_t images) { return loaded.plays && images >= 2; }
 
 void LoadPicture(PictureSource& source, const Options& options, const RunLimits& limits, LoadedPicture& loaded) {
     char sig[7];

@@ -19,10 +19,6 @@ bool NamesStandardInput(const Options& options, const char* name);
 // that cannot be opened is "Open error", and standard error names the reason.
 void OpenPicture(const char* name, const FileBytes* input, PictureSource& source);
 
-// Whether the frames of a stream of `images` image blocks play (the one place that decides it):
-// where the plan plays frames (loaded.plays), a stream of more than one image.
-bool FramesPlay(const LoadedPicture& loaded, std::size_t images);
-
 // Reads the file once: the report on standard output, then the picture. Under --gif89a, where
 // its frames play (FramesPlay: the plan plays frames, loaded.plays, and the stream has more than
 // one image), the stream is read from its bytes in memory (the file mapped, a pipe or standard

@@ -13,8 +13,10 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "formats/webp_frames.h"
 #include "input.h"
 #include "picture/memory.h"
+#include "picture/webp_frames.h"
 
 std::string ReducedNote(std::uint32_t reduction, std::uint64_t fullBytes) {
     char size[32];
@@ -106,6 +108,29 @@ bool FinerJpeg::Refine(std::uint32_t reduction, std::string& note) {
     return true;
 }
 
+// An animated WebP's frames, where they play, in place of its first frame: within the picture
+// memory budget (the first frame's picture counted, until it goes), or, where they cannot be
+// had, the first frame still with the status line saying why.
+void PlayWebp(const FileBytes& bytes, std::uint64_t memory, LoadedPicture& loaded) {
+    if (!WebpAnimated(bytes.data(), bytes.size())) return;
+    std::string refusal;
+    std::unique_ptr<WebpFrames> frames = WebpFrames::Open(bytes.data(), bytes.size(), refusal);
+    if (frames == nullptr) {
+        loaded.note = "the frames cannot be played: " + refusal;
+        return;
+    }
+    if (!FramesPlay(loaded, frames->Durations().size())) return;
+    const std::uint64_t first = std::uint64_t{loaded.file->Pixels().width()} * loaded.file->Pixels().height() * 4;
+    loaded.webp = WebpAnimation::Of(std::move(frames), memory > first ? memory - first : 0, refusal);
+    if (loaded.webp == nullptr) {
+        loaded.note = "the frames cannot be played: " + refusal;
+        return;
+    }
+    loaded.picture = loaded.webp.get();
+    loaded.frames = loaded.webp.get();
+    loaded.file.reset();
+}
+
 }  // namespace
 
 // Sides past 65535, or a picture that needs more than the budget even reduced, are refused
@@ -119,6 +144,8 @@ void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_
     within.maxBytes = limits.pictureBytes;
     within.budget = options.memory != 0 ? options.memory : DefaultPictureBudget();
     FormatResult result;
+    const FileBytes* webpBytes = nullptr;  // a WebP file's bytes where its frames may play
+    std::uint64_t webpMemory = 0;
     // (a stream that cannot seek, such as a named pipe, is read whole as standard input is)
     const long after = source.whole == nullptr ? std::ftell(source.stream) : -1;
     // A JPEG that can be read again (a file, or standard input's bytes) is decoded for its first
@@ -136,7 +163,9 @@ void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_
         if (again != nullptr) shown.view = loaded.view;
         result = DecodeJpegStream(source.stream, shown);
     } else {
-        FileBytes read;
+        // (an animated WebP's frames are read from its bytes while they play: they are kept)
+        FileBytes local;
+        FileBytes& read = format == FileFormat::Webp && loaded.plays ? loaded.read : local;
         const FileBytes* bytes = source.whole;
         if (bytes == nullptr) {
             if (!read.ReadRest(source.stream, first, count)) {
@@ -156,6 +185,10 @@ void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_
         FormatLimits shown = within;
         if (format == FileFormat::Jpeg && bytes == source.whole) shown.view = loaded.view;
         result = FindPictureFormat(format)->decode(bytes->data(), bytes->size(), shown);
+        if (result.ok() && format == FileFormat::Webp && loaded.plays) {
+            webpBytes = bytes;
+            webpMemory = options.memory != 0 ? options.memory : DefaultPictureBudget();
+        }
     }
     if (!result.ok()) {
         if (again != nullptr) std::fclose(again);
@@ -183,4 +216,5 @@ void LoadPictureFile(PictureSource& source, FileFormat format, const std::uint8_
         again = nullptr;
     }
     if (again != nullptr) std::fclose(again);
+    if (webpBytes != nullptr) PlayWebp(*webpBytes, webpMemory, loaded);
 }

@@ -1,6 +1,8 @@
 // Decodes a WebP file in memory with libwebp, opened when the first WebP file is read: a still
-// picture straight into the picture block, an animation's first frame through its demuxer.
+// picture straight into the picture block, an animation's first frame through its demuxer, and
+// an animation's frames one after another.
 #include "formats.h"
+#include "webp_frames.h"
 #include "library.h"
 #include "opacity.h"
 #include "picture_size.h"
@@ -9,6 +11,11 @@
 
 FormatResult DecodeWebp(const std::uint8_t*, std::size_t, const FormatLimits&) {
     return Refusal("this quibra was built without WebP support");
+}
+
+std::unique_ptr<WebpFrames> WebpFrames::Open(const std::uint8_t*, std::size_t, std::string& refusal) {
+    refusal = "this quibra was built without WebP support";
+    return nullptr;
 }
 
 #else
@@ -30,6 +37,11 @@ struct WebpAnimationLibrary {
     decltype(&WebPAnimDecoderNewInternal) create = nullptr;
     decltype(&WebPAnimDecoderGetNext) next = nullptr;
     decltype(&WebPAnimDecoderDelete) destroy = nullptr;
+    decltype(&WebPAnimDecoderGetInfo) info = nullptr;
+    decltype(&WebPAnimDecoderReset) reset = nullptr;
+    decltype(&WebPAnimDecoderGetDemuxer) demuxer = nullptr;
+    decltype(&WebPDemuxGetFrame) frame = nullptr;
+    decltype(&WebPDemuxReleaseIterator) release = nullptr;
 };
 
 bool Open(WebpLibrary& lib, std::string& why) {
@@ -46,6 +58,65 @@ bool Open(WebpAnimationLibrary& lib, std::string& why) {
            FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderGetNext", lib.next, why) &&
            FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderDelete", lib.destroy, why);
 }
+
+// The same with what stepping through every frame needs besides.
+bool OpenForFrames(WebpAnimationLibrary& lib, std::string& why) {
+    if (!Open(lib, why)) return false;
+    void* so = OpenLibrary(QUIBRA_SONAME_WEBPDEMUX, why);
+    return so != nullptr && FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderGetInfo", lib.info, why) &&
+           FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderReset", lib.reset, why) &&
+           FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderGetDemuxer", lib.demuxer, why) &&
+           FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPDemuxGetFrame", lib.frame, why) &&
+           FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPDemuxReleaseIterator", lib.release, why);
+}
+
+class LibraryFrames : public WebpFrames {
+public:
+    LibraryFrames(const WebpAnimationLibrary& lib, WebPAnimDecoder* decoder, const WebPAnimInfo& info)
+        : lib_(lib), decoder_(decoder), info_(info) {}
+    ~LibraryFrames() override { lib_.destroy(decoder_); }
+    LibraryFrames(const LibraryFrames&) = delete;
+    LibraryFrames& operator=(const LibraryFrames&) = delete;
+
+    // Reads each frame's duration from the demuxer's frame headers.
+    bool ReadDurations() {
+        const WebPDemuxer* demux = lib_.demuxer(decoder_);
+        for (std::uint32_t n = 1; n <= info_.frame_count; ++n) {
+            WebPIterator it;
+            if (!lib_.frame(demux, static_cast<int>(n), &it)) return false;
+            durations_.push_back(it.duration > 0 ? static_cast<std::uint32_t>(it.duration) : 0);
+            lib_.release(&it);
+        }
+        return true;
+    }
+
+    std::uint32_t Width() const override { return info_.canvas_width; }
+    std::uint32_t Height() const override { return info_.canvas_height; }
+    const std::vector<std::uint32_t>& Durations() const override { return durations_; }
+    std::uint32_t LoopCount() const override { return info_.loop_count; }
+    std::size_t Position() const override { return position_; }
+    void Rewind() override {
+        lib_.reset(decoder_);
+        position_ = 0;
+    }
+    bool Next(FormatPixel* into) override {
+        std::uint8_t* frame = nullptr;
+        int timestamp = 0;
+        if (position_ >= durations_.size() || lib_.next(decoder_, &frame, &timestamp) == 0) return false;
+        const std::uint64_t count = std::uint64_t{info_.canvas_width} * info_.canvas_height;
+        std::memcpy(into, frame, static_cast<std::size_t>(count * 4));
+        MarkOpacity(into, count);
+        ++position_;
+        return true;
+    }
+
+private:
+    WebpAnimationLibrary lib_;
+    WebPAnimDecoder* decoder_;
+    WebPAnimInfo info_;
+    std::vector<std::uint32_t> durations_;
+    std::size_t position_ = 0;
+};
 
 // An animation's first frame, composed on its canvas as the demuxer draws it.
 FormatResult FirstFrame(const std::uint8_t* data, std::size_t size, FormatResult result) {
@@ -99,6 +170,40 @@ FormatResult DecodeWebp(const std::uint8_t* data, std::size_t size, const Format
     }
     MarkOpacity(result.picture.pixels(), count);
     return result;
+}
+
+std::unique_ptr<WebpFrames> WebpFrames::Open(const std::uint8_t* data, std::size_t size, std::string& refusal) {
+    WebpAnimationLibrary lib;
+    std::string why;
+    if (!OpenForFrames(lib, why)) {
+        refusal = "WebP file: " + why;
+        return nullptr;
+    }
+    WebPAnimDecoderOptions options;
+    if (!lib.initOptions(&options, WEBP_DEMUX_ABI_VERSION)) {
+        refusal = "WebP file: libwebp could not start";
+        return nullptr;
+    }
+    options.color_mode = MODE_RGBA;
+    options.use_threads = 0;
+    const WebPData bytes{data, size};
+    WebPAnimDecoder* decoder = lib.create(&bytes, &options, WEBP_DEMUX_ABI_VERSION);
+    if (decoder == nullptr) {
+        refusal = "WebP file: the animation cannot be read";
+        return nullptr;
+    }
+    WebPAnimInfo info;
+    if (!lib.info(decoder, &info)) {
+        lib.destroy(decoder);
+        refusal = "WebP file: the animation cannot be read";
+        return nullptr;
+    }
+    auto frames = std::make_unique<LibraryFrames>(lib, decoder, info);
+    if (!frames->ReadDurations()) {
+        refusal = "WebP file: a frame's header cannot be read";
+        return nullptr;
+    }
+    return frames;
 }
 
 #endif

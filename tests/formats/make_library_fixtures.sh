@@ -25,6 +25,10 @@ cwebp -quiet -lossless "$work/opaque.png" -o "$out/lossless.webp"
 cwebp -quiet -q 80 "$work/opaque.png" -o "$out/lossy.webp"
 cwebp -quiet -lossless -exact "$work/alpha.png" -o "$out/alpha.webp"
 img2webp -lossless -d 100 "$work/frame1.png" "$work/frame2.png" -o "$out/animated.webp"
+# three frames of one colour each, of distinct durations, played twice
+for colour in red lime blue; do "$CONVERT" -size 12x8 xc:$colour "$work/$colour.png"; done
+img2webp -loop 2 -lossless -d 400 "$work/red.png" -d 600 "$work/lime.png" -d 800 "$work/blue.png" \
+    -o "$out/three-colours.webp"
 avifenc -l -s 8 "$work/opaque.png" "$out/lossless.avif" > /dev/null
 avifenc -s 8 --min 10 --max 20 "$work/alpha.png" "$out/alpha.avif" > /dev/null
 heif-enc -q 80 "$work/opaque.png" -o "$out/opaque.heic" > /dev/null
@@ -51,6 +55,13 @@ for file in "$out"/*.webp; do
     dwebp -quiet "$still" -pam -o "$work/webp.pam"
     "$CONVERT" "$work/webp.pam" -depth 16 pam:"$work/decoded.pam"
     "$PYTHON" expected_pam.py "$work/decoded.pam" "$file.pam"
+done
+# each of the animation's frames, taken out whole by webpmux
+for n in 1 2 3; do
+    webpmux -get frame $n "$out/three-colours.webp" -o "$work/frame.webp" > /dev/null
+    dwebp -quiet "$work/frame.webp" -pam -o "$work/webp.pam"
+    "$CONVERT" "$work/webp.pam" -depth 16 pam:"$work/decoded.pam"
+    "$PYTHON" expected_pam.py "$work/decoded.pam" "$out/three-colours.webp.frame$n.pam"
 done
 for file in "$out"/*.avif; do avifdec "$file" "$work/decoded.png" > /dev/null && expect "$work/decoded.png" "$file"; done
 for file in "$out"/*.heic; do heif-convert "$file" "$work/decoded.png" > /dev/null && expect "$work/decoded.png" "$file"; done
