@@ -27,7 +27,7 @@ cwebp -quiet -lossless -exact "$work/alpha.png" -o "$out/alpha.webp"
 img2webp -lossless -d 100 "$work/frame1.png" "$work/frame2.png" -o "$out/animated.webp"
 # three frames of one colour each, of distinct durations, played twice
 for colour in red lime blue; do "$CONVERT" -size 12x8 xc:$colour "$work/$colour.png"; done
-img2webp -loop 2 -lossless -d 400 "$work/red.png" -d 600 "$work/lime.png" -d 800 "$work/blue.png" \
+img2webp -loop 2 -lossless -d 800 "$work/red.png" -d 1000 "$work/lime.png" -d 1200 "$work/blue.png" \
     -o "$out/three-colours.webp"
 avifenc -l -s 8 "$work/opaque.png" "$out/lossless.avif" > /dev/null
 avifenc -s 8 --min 10 --max 20 "$work/alpha.png" "$out/alpha.avif" > /dev/null

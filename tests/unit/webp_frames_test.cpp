@@ -45,7 +45,7 @@ TEST(WebpFrames, EachFrameAsTheFilesOwnToolsDecodeIt) {
     auto animation = WebpAnimation::Over(bytes.data(), bytes.size(), 1 << 20, refusal);
     ASSERT_NE(animation, nullptr) << refusal;
     ASSERT_EQ(animation->Frames(), 3u);
-    EXPECT_EQ(animation->Delays(), (std::vector<std::uint16_t>{40, 60, 80}));
+    EXPECT_EQ(animation->Delays(), (std::vector<std::uint16_t>{80, 100, 120}));
     EXPECT_EQ(animation->Plays(), 2u);
     EXPECT_TRUE(animation->Why().empty());
     EXPECT_EQ(animation->Store().width, 12u);
@@ -80,6 +80,27 @@ TEST(WebpFrames, KeptFramesBoundedByTheMemory) {
     std::string refusal;
     EXPECT_EQ(WebpAnimation::Over(bytes.data(), bytes.size(), 3 * Screen - 1, refusal), nullptr);
     EXPECT_EQ(refusal, "a frame needs more memory than the picture memory budget, --memory raises it");
+}
+
+// (damaged WebP frame) The third frame's coded data overwritten past its header: dwebp refuses
+// that frame alone, and the animation ends at the second.
+TEST(WebpFrames, ADamagedFrameEndsTheAnimationAtTheFrameBeforeIt) {
+    std::vector<std::uint8_t> bytes = ReadFile("three-colours.webp");
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t third = text.find("VP8L", text.find("VP8L", text.find("VP8L") + 1) + 1);
+    ASSERT_NE(third, std::string::npos);
+    const std::size_t size = bytes[third + 4] | std::size_t{bytes[third + 5]} << 8;
+    for (std::size_t i = third + 8 + 5; i < third + 8 + size; ++i) bytes[i] = 0xff;
+    std::string refusal;
+    auto animation = WebpAnimation::Over(bytes.data(), bytes.size(), 1 << 20, refusal);
+    ASSERT_NE(animation, nullptr) << refusal;
+    EXPECT_EQ(animation->Frames(), 3u);  // as the headers say, until the frame is composed
+    EXPECT_FALSE(animation->Show(2));
+    EXPECT_EQ(animation->Frames(), 2u);
+    EXPECT_EQ(animation->Why(), "frame 3's data is damaged");
+    EXPECT_EQ(InView(*animation), FramePixels(2));
+    ASSERT_TRUE(animation->Show(0));
+    EXPECT_EQ(InView(*animation), FramePixels(1));
 }
 
 TEST(WebpFrames, StillPictureAndCutAnimation) {
