@@ -128,6 +128,7 @@ FormatResult FirstFrame(const std::uint8_t* data, std::size_t size, FormatResult
     options.color_mode = MODE_RGBA;
     options.use_threads = 0;
     const WebPData bytes{data, size};
+    // (the demuxer reads an animation only whole: animated WebP cut short)
     WebPAnimDecoder* decoder = lib.create(&bytes, &options, WEBP_DEMUX_ABI_VERSION);
     if (decoder == nullptr) return Refusal("WebP file: the animation cannot be read");
     std::uint8_t* frame = nullptr;
@@ -187,6 +188,7 @@ std::unique_ptr<WebpFrames> WebpFrames::Open(const std::uint8_t* data, std::size
     options.color_mode = MODE_RGBA;
     options.use_threads = 0;
     const WebPData bytes{data, size};
+    // (the demuxer reads an animation only whole: animated WebP cut short)
     WebPAnimDecoder* decoder = lib.create(&bytes, &options, WEBP_DEMUX_ABI_VERSION);
     if (decoder == nullptr) {
         refusal = "WebP file: the animation cannot be read";

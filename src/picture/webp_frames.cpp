@@ -20,6 +20,7 @@ std::unique_ptr<WebpAnimation> WebpAnimation::Of(std::unique_ptr<WebpFrames> fra
         refusal = "the animation has no frame";
         return nullptr;
     }
+    // (WebP frames within the budget)
     if (memory < decoder + screen) {
         refusal = "a frame needs more memory than the picture memory budget, --memory raises it";
         return nullptr;
@@ -62,7 +63,7 @@ bool WebpAnimation::ComposeNext() {
         }
     }
     if (!frames_->Next(pixels.pixels())) {
-        // (the frame's own data damaged: the animation ends before it)
+        // (the frame's own data damaged: damaged WebP frame)
         why_ = "frame " + std::to_string(frame + 1) + "'s data is damaged";
         return false;
     }
@@ -81,7 +82,7 @@ bool WebpAnimation::Show(std::size_t k) {
     }
     while (kept_.empty() || kept_.back().frame < k) {
         if (ComposeNext()) continue;
-        // the frames end before the one that cannot be had (damaged frame ends the animation)
+        // the frames end before the one that cannot be had (damaged WebP frame)
         const std::size_t refused = frames_->Position();
         count_ = refused;
         if (count_ == 0) return false;

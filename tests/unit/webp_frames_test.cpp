@@ -57,7 +57,7 @@ TEST(WebpFrames, EachFrameAsTheFilesOwnToolsDecodeIt) {
     }
 }
 
-// Where every frame fits, the frames are composed once; where one alone does (the decoder's
+// (WebP frames within the budget) Where every frame fits, the frames are composed once; where one alone does (the decoder's
 // two canvases beside it), a step back composes again from the first frame.
 TEST(WebpFrames, KeptFramesBoundedByTheMemory) {
     const std::vector<std::uint8_t> bytes = ReadFile("three-colours.webp");
@@ -108,7 +108,7 @@ TEST(WebpFrames, StillPictureAndCutAnimation) {
     EXPECT_FALSE(WebpAnimated(still.data(), still.size()));
     std::vector<std::uint8_t> bytes = ReadFile("three-colours.webp");
     EXPECT_TRUE(WebpAnimated(bytes.data(), bytes.size()));
-    // (animated WebP cut short: refused whole)
+    // (animated WebP cut short)
     bytes.resize(bytes.size() - 10);
     std::string refusal;
     EXPECT_EQ(WebpFrames::Open(bytes.data(), bytes.size(), refusal), nullptr);
