@@ -114,7 +114,9 @@ bool FinerJpeg::Refine(std::uint32_t reduction, std::string& note) {
 void PlayWebp(const FileBytes& bytes, std::uint64_t memory, LoadedPicture& loaded) {
     if (!WebpAnimated(bytes.data(), bytes.size())) return;
     std::string refusal;
-    std::unique_ptr<WebpFrames> frames = WebpFrames::Open(bytes.data(), bytes.size(), refusal);
+    FormatLimits limits;
+    limits.maxBytes = memory;
+    std::unique_ptr<WebpFrames> frames = WebpFrames::Open(bytes.data(), bytes.size(), limits, refusal);
     if (frames == nullptr) {
         loaded.note = "the frames cannot be played: " + refusal;
         return;

@@ -22,8 +22,10 @@ class WebpFrames {
 public:
     // The animation's head read (its canvas, frames, durations and loop count), no frame yet;
     // null, with the reason in one line, when the bytes are no animation the demuxer reads
-    // whole (a file cut short among them) or the library cannot be had.
-    static std::unique_ptr<WebpFrames> Open(const std::uint8_t* data, std::size_t size, std::string& refusal);
+    // whole (a file cut short among them), its canvas is past the limits (checked from the
+    // header before the demuxer makes its canvases), or the library cannot be had.
+    static std::unique_ptr<WebpFrames> Open(const std::uint8_t* data, std::size_t size, const FormatLimits& limits,
+                                            std::string& refusal);
     virtual ~WebpFrames() = default;
 
     virtual std::uint32_t Width() const = 0;

@@ -13,7 +13,8 @@ FormatResult DecodeWebp(const std::uint8_t*, std::size_t, const FormatLimits&) {
     return Refusal("this quibra was built without WebP support");
 }
 
-std::unique_ptr<WebpFrames> WebpFrames::Open(const std::uint8_t*, std::size_t, std::string& refusal) {
+std::unique_ptr<WebpFrames> WebpFrames::Open(const std::uint8_t*, std::size_t, const FormatLimits&,
+                                             std::string& refusal) {
     refusal = "this quibra was built without WebP support";
     return nullptr;
 }
@@ -58,6 +59,8 @@ bool Open(WebpAnimationLibrary& lib, std::string& why) {
            FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderGetNext", lib.next, why) &&
            FindSymbol(so, QUIBRA_SONAME_WEBPDEMUX, "WebPAnimDecoderDelete", lib.destroy, why);
 }
+
+bool OpenStill(WebpLibrary& lib, std::string& why) { return Open(lib, why); }
 
 // The same with what stepping through every frame needs besides.
 bool OpenForFrames(WebpAnimationLibrary& lib, std::string& why) {
@@ -173,13 +176,24 @@ FormatResult DecodeWebp(const std::uint8_t* data, std::size_t size, const Format
     return result;
 }
 
-std::unique_ptr<WebpFrames> WebpFrames::Open(const std::uint8_t* data, std::size_t size, std::string& refusal) {
+std::unique_ptr<WebpFrames> WebpFrames::Open(const std::uint8_t* data, std::size_t size, const FormatLimits& limits,
+                                             std::string& refusal) {
+    WebpLibrary still;
     WebpAnimationLibrary lib;
     std::string why;
-    if (!OpenForFrames(lib, why)) {
+    if (!OpenStill(still, why) || !OpenForFrames(lib, why)) {
         refusal = "WebP file: " + why;
         return nullptr;
     }
+    WebPBitstreamFeatures features;
+    if (still.getFeatures(data, size, &features, WEBP_DECODER_ABI_VERSION) != VP8_STATUS_OK) {
+        refusal = "WebP file: not a picture libwebp reads";
+        return nullptr;
+    }
+    // The canvas's size from the header, before the demuxer makes its canvases (decompression bomb).
+    refusal = PictureSizeRefusal("WebP", static_cast<std::uint32_t>(features.width),
+                                 static_cast<std::uint32_t>(features.height), limits);
+    if (!refusal.empty()) return nullptr;
     WebPAnimDecoderOptions options;
     if (!lib.initOptions(&options, WEBP_DEMUX_ABI_VERSION)) {
         refusal = "WebP file: libwebp could not start";

@@ -6,7 +6,9 @@
 
 std::unique_ptr<WebpAnimation> WebpAnimation::Over(const std::uint8_t* data, std::size_t size, std::uint64_t memory,
                                                    std::string& refusal) {
-    std::unique_ptr<WebpFrames> frames = WebpFrames::Open(data, size, refusal);
+    FormatLimits limits;
+    limits.maxBytes = memory != 0 ? memory : 1;
+    std::unique_ptr<WebpFrames> frames = WebpFrames::Open(data, size, limits, refusal);
     if (frames == nullptr) return nullptr;
     return Of(std::move(frames), memory, refusal);
 }

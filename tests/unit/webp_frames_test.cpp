@@ -103,6 +103,19 @@ TEST(WebpFrames, ADamagedFrameEndsTheAnimationAtTheFrameBeforeIt) {
     EXPECT_EQ(InView(*animation), FramePixels(1));
 }
 
+// (decompression bomb) The canvas's size is checked from the header before the demuxer makes
+// its canvases.
+TEST(WebpFrames, TheCanvasPastTheLimitsIsRefusedFromItsHeader) {
+    const std::vector<std::uint8_t> bytes = ReadFile("three-colours.webp");
+    FormatLimits limits;
+    limits.maxBytes = 12 * 8 * 4 - 1;
+    std::string refusal;
+    EXPECT_EQ(WebpFrames::Open(bytes.data(), bytes.size(), limits, refusal), nullptr);
+    EXPECT_EQ(refusal, "WebP picture of 12 x 8 pixels needs 384 bytes, more than the 383 bytes allowed");
+    limits.maxBytes = 12 * 8 * 4;
+    EXPECT_NE(WebpFrames::Open(bytes.data(), bytes.size(), limits, refusal), nullptr) << refusal;
+}
+
 TEST(WebpFrames, StillPictureAndCutAnimation) {
     const std::vector<std::uint8_t> still = ReadFile("lossless.webp");
     EXPECT_FALSE(WebpAnimated(still.data(), still.size()));
@@ -111,7 +124,7 @@ TEST(WebpFrames, StillPictureAndCutAnimation) {
     // (animated WebP cut short)
     bytes.resize(bytes.size() - 10);
     std::string refusal;
-    EXPECT_EQ(WebpFrames::Open(bytes.data(), bytes.size(), refusal), nullptr);
+    EXPECT_EQ(WebpFrames::Open(bytes.data(), bytes.size(), FormatLimits{}, refusal), nullptr);
     EXPECT_EQ(refusal, "WebP file: the animation cannot be read");
 }
 
