@@ -6,7 +6,8 @@ by img2webp with a loop count of 2) at a colour terminal of 80 by 24, read throu
 emulator as pty_animation.py reads a GIF's frames: the frames come in order and play twice,
 then the last one stays; "," steps back twice and "." on once (paused); space plays again from
 the first frame. With its third frame's data damaged, the first two play and the status line says
-why they end there (damaged WebP frame). The same file cut short is refused in one line with status 1 (animated WebP
+why they end there (damaged WebP frame); under a budget too small for a frame beside the
+decoder's canvases, the first frame stays still. The same file cut short is refused in one line with status 1 (animated WebP
 cut short).
 """
 import os
@@ -54,6 +55,23 @@ def damaged(program, work):
         leave(t)
 
 
+def within_budget(program, work):
+    """Under --memory=1000 the first frame's 384 bytes fit but not a frame beside the decoder's
+    two canvases (WebP frames within the budget): the first frame stays, and the first status
+    line says why the frames do not play."""
+    wrapper = os.path.join(work, "small-budget")
+    with open(wrapper, "w") as f:
+        f.write(f'#!/bin/sh\nexec "{program}" --memory=1000 "$@"\n')
+    os.chmod(wrapper, 0o755)
+    with Terminal(wrapper, FILE) as t:
+        t.until("the first frame, still", lambda f, s: f == 1 and s.startswith(
+            "the frames cannot be played: a frame needs more memory than the picture memory"))
+        t.pump(2)
+        if t.shown()[0] != 1:
+            fail(f"under a small budget the screen went on to frame {t.shown()[0]}")
+        leave(t)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     with Terminal(program, FILE) as t:
@@ -83,6 +101,7 @@ def main():
         leave(t)
     with tempfile.TemporaryDirectory() as work:
         damaged(program, work)
+        within_budget(program, work)
         cut = os.path.join(work, "cut.webp")
         data = open(FILE, "rb").read()
         with open(cut, "wb") as f:
