@@ -123,13 +123,7 @@ def main():
     except ImportError:
         print("skipped: no PIL here")
         sys.exit(77)
-    if subprocess.run(["convert", "-version"], capture_output=True).returncode != 0:
-        print("skipped: no ImageMagick here")
-        sys.exit(77)
-    names = [n for n in ("xterm-vt340", "kitty") if realterm.available(n)]
-    if not names:
-        print("skipped: no X server, xterm, kitty or xdotool here")
-        sys.exit(77)
+    names = realterm.terminals_or_skip(("xterm-vt340", "kitty"))
     folder = tempfile.mkdtemp(prefix="quibra-pixels-")
     picture, image = make_picture(folder)
     for name in names:

@@ -17,6 +17,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -55,6 +56,19 @@ def available(name):
     screenshot and the typing tools)."""
     program = TERMINALS[name](80, 24, "")[0]
     return all(shutil.which(tool) for tool in ("Xvfb", "xdotool", "import", program))
+
+
+def terminals_or_skip(names):
+    """The terminals of names that this machine has, ImageMagick's convert beside them; where it
+    has none of them, says why and exits 77, which the tests take as skipped."""
+    if subprocess.run(["convert", "-version"], capture_output=True).returncode != 0:
+        print("skipped: no ImageMagick here")
+        sys.exit(77)
+    found = [name for name in names if available(name)]
+    if not found:
+        print(f"skipped: no X server, xdotool or {' or '.join(names)} here")
+        sys.exit(77)
+    return found
 
 
 class Display:
