@@ -160,7 +160,11 @@ def run(work, answer, env, keys, drawn, words=()):
         mark = len(t.seen)
         starts.append(mark)
         t.type(key)
-        t.read_until(lambda s: STATUS in s[mark:], f"the screen after {key!r}")
+        # a page's screen is whole once its two thumbnails are drawn, each as its reader has it
+        # ready, which may be after the status line
+        pages = key in (b"\x1b[6~", b"\x1b[5~")
+        t.read_until(lambda s: STATUS in s[mark:] and (not pages or drawn(s[mark:]) >= 2),
+                     f"the screen after {key!r}")
     starts.append(len(t.seen))
     t.type(b"q")
     if t.end() != 0:
