@@ -98,7 +98,7 @@ enum class ColourMode : std::uint8_t {
     TrueColour,  // 24-bit colour
 };
 
-// The shapes a character may take under --fill (D25's sets), each over a grid of sub-samples.
+// The shapes a character may take under --fill (the sets of --symbols), each over a grid of sub-samples.
 enum class Symbols : std::uint8_t {
     None,      // the plain character of the ramp (one sample a character)
     Half,      // the upper half block: 1 by 2 sub-samples
