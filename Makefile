@@ -77,14 +77,16 @@ deb:
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(DEB_BUILD) build-*
 
-# The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, but for the
+# tests read from real terminals' screens (a minute each there; the pseudo-terminal tests cover the
+# same paths).
 .PHONY: sanitize fuzz
 sanitize:
 	@tools/needs.sh --install test
 	$(call configure,build-sanitize,-DQUIBRA_SANITIZE:BOOL=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS)
+		ctest --output-on-failure -j $(JOBS) -LE realterm
 
 # Each libFuzzer harness (clang) for FUZZ_SECONDS seconds, 60 by default, one after another; the
 # harnesses of the formats whose library is opened at run time, those this build reads, for
