@@ -236,17 +236,24 @@ def gif_budget_cases():
     yield "one-colour GIF of 10000 x 10000 under --memory=64M", uniform_gif(10000), ["--memory=64M"], 64, 64 * 1024
 
 
-def gif_budget_run(peak, program, work, data, options, budget):
-    """Runs one screen past the budget; answers (what is wrong or None, seconds, peak KiB)."""
+def run_file(peak, program, work, data, options, keys):
+    """Runs the program on data as input.gif with keys on standard input; answers its status,
+    the seconds it took, its peak KiB, and what it wrote on standard output and error."""
     with open(os.path.join(work, "input.gif"), "wb") as f:
         f.write(data)
     with open(os.path.join(work, "stdin"), "wb") as f:
-        f.write(SCRIPT)
+        f.write(keys)
     start = time.monotonic()
     status, peak_kb = run(peak, program, options, work)
     seconds = time.monotonic() - start
     stdout = open(os.path.join(work, "stdout"), "rb").read()
     stderr = open(os.path.join(work, "stderr"), "rb").read()
+    return status, seconds, peak_kb, stdout, stderr
+
+
+def gif_budget_run(peak, program, work, data, options, budget):
+    """Runs one screen past the budget; answers (what is wrong or None, seconds, peak KiB)."""
+    status, seconds, peak_kb, stdout, stderr = run_file(peak, program, work, data, options, SCRIPT)
     if status == "hang":
         return f"still running after {TIME_LIMIT} s", seconds, peak_kb
     said = re.fullmatch(CUT_LINE, stderr)
@@ -260,15 +267,7 @@ def gif_budget_run(peak, program, work, data, options, budget):
 
 def budget_run(peak, program, work, data, options, line):
     """Runs one budget case; answers (what is wrong or None, seconds, peak KiB, how it ended)."""
-    with open(os.path.join(work, "input.gif"), "wb") as f:
-        f.write(data)
-    with open(os.path.join(work, "stdin"), "wb") as f:
-        f.write(SCRIPT)
-    start = time.monotonic()
-    status, peak_kb = run(peak, program, options, work)
-    seconds = time.monotonic() - start
-    stdout = open(os.path.join(work, "stdout"), "rb").read()
-    stderr = open(os.path.join(work, "stderr"), "rb").read()
+    status, seconds, peak_kb, stdout, stderr = run_file(peak, program, work, data, options, SCRIPT)
     if status == "hang":
         return f"still running after {TIME_LIMIT} s", seconds, peak_kb, "hang"
     if line is not None:
@@ -285,15 +284,7 @@ def budget_run(peak, program, work, data, options, line):
 
 def refused(peak, program, work, data, line):
     """Runs a refused picture file; answers (what is wrong or None, seconds, peak KiB)."""
-    with open(os.path.join(work, "input.gif"), "wb") as f:
-        f.write(data)
-    with open(os.path.join(work, "stdin"), "wb") as f:
-        f.write(b"q\n")
-    start = time.monotonic()
-    status, peak_kb = run(peak, program, ["--formats"], work)
-    seconds = time.monotonic() - start
-    stdout = open(os.path.join(work, "stdout"), "rb").read()
-    stderr = open(os.path.join(work, "stderr"), "rb").read()
+    status, seconds, peak_kb, stdout, stderr = run_file(peak, program, work, data, ["--formats"], b"q\n")
     wrong = None
     if status != 1 or stdout != b"":
         wrong = f"status {status}, output {stdout[-80:]!r}"
@@ -320,15 +311,7 @@ def main():
         limits[label] = (SPARSE_PEAK_BOUND_KB, SPARSE_TIME_BOUND)
     with tempfile.TemporaryDirectory() as work:
         for label, data, options, end, script in every:
-            with open(os.path.join(work, "input.gif"), "wb") as f:
-                f.write(data)
-            with open(os.path.join(work, "stdin"), "wb") as f:
-                f.write(script)
-            start = time.monotonic()
-            status, peak_kb = run(peak, program, options, work)
-            seconds = time.monotonic() - start
-            stdout = open(os.path.join(work, "stdout"), "rb").read()
-            stderr = open(os.path.join(work, "stderr"), "rb").read()
+            status, seconds, peak_kb, stdout, stderr = run_file(peak, program, work, data, options, script)
             wrong = f"still running after {TIME_LIMIT} s" if status == "hang" else problem(status, stdout, stderr)
             if wrong is None and ending(stdout) != end:
                 wrong = "the stream did not decode through to the viewer" if end == "viewer" else f"it did not end with {end}"
